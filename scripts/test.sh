@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Installs what the bridge and its tests need, builds the program into
+# build/ and the tests (under AddressSanitizer and UndefinedBehaviorSanitizer)
+# into build/test/, starts Xvfb and runs every test.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+bash scripts/deps.sh test
+
+jobs=$(nproc)
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build build -j "$jobs"
+cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBRIDGE_TESTS=ON -DBRIDGE_SANITIZE=ON >/dev/null
+cmake --build build/test -j "$jobs"
+
+# A display of the tests' own, unless one was given.
+if [[ -z "${BRIDGE_TEST_DISPLAY:-}" ]]; then
+  number=$((90 + RANDOM % 400))
+  while [[ -e /tmp/.X11-unix/X$number ]]; do number=$((number + 1)); done
+  Xvfb ":$number" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
+  xvfb_pid=$!
+  trap 'kill $xvfb_pid 2>/dev/null || true' EXIT
+  export DISPLAY=":$number"
+  for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+else
+  export DISPLAY=$BRIDGE_TEST_DISPLAY
+fi
+
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+export LSAN_OPTIONS=suppressions=$root/tests/lsan.supp:print_suppressions=0
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+cd build/test
+ctest --output-on-failure -j "$jobs" "$@"
