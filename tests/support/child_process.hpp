@@ -1,0 +1,41 @@
+#pragma once
+// Runs a program of the project (the bridge itself, a test build of it)
+// as a child process, its output and error streams going to files.
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
+#include <sys/types.h>
+
+namespace testing_support {
+
+class ChildProcess {
+public:
+    // `environment_changes`: "NAME=value" to set, "NAME" alone to remove.
+    ChildProcess(const std::vector<std::string>& argv, const std::vector<std::string>& environment_changes = {});
+    ~ChildProcess(); // kills the child if it still runs
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+
+    pid_t pid() const { return pid_; }
+    // The exit status once the child ended within `limit`; -signal when a
+    // signal ended it.
+    std::optional<int> wait_for_exit(std::chrono::milliseconds limit);
+    bool running();
+
+    std::string out() const;
+    std::string err() const;
+
+    // Waits until standard output holds `text` `count` times.
+    bool wait_for_output(const std::string& text, std::chrono::milliseconds limit, int count = 1);
+
+private:
+    pid_t pid_ = -1;
+    std::optional<int> status_;
+    std::string out_path_, err_path_;
+};
+
+int count_of(const std::string& haystack, const std::string& needle);
+
+} // namespace testing_support

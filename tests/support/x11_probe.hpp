@@ -1,0 +1,47 @@
+#pragma once
+// Looks at windows from outside, as a window manager or a user would: on
+// the display named by DISPLAY, with a connection of the test's own.
+
+#include <X11/Xlib.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+class X11Probe {
+public:
+    X11Probe();
+    ~X11Probe();
+    X11Probe(const X11Probe&) = delete;
+    X11Probe& operator=(const X11Probe&) = delete;
+
+    Display* display() const { return display_; }
+
+    // The top-level (a child of the root) whose WM_NAME or _NET_WM_NAME is
+    // `title`, if one is mapped.
+    std::optional<Window> find_toplevel(const std::string& title);
+    std::vector<Window> find_toplevels(const std::string& title);
+
+    struct Geometry {
+        int x, y, width, height;
+    };
+    // Position in root coordinates and inner size.
+    Geometry geometry(Window window);
+
+    std::vector<Window> children(Window window);
+    std::optional<unsigned long> cardinal_property(Window window, const char* name);
+    std::string title(Window window);
+
+    // Red, green, blue of one pixel of the window's own contents.
+    unsigned long pixel(Window window, int x, int y);
+
+    // The close request a window manager sends (WM_DELETE_WINDOW).
+    void request_close(Window window);
+
+private:
+    Display* display_;
+};
+
+} // namespace testing_support
