@@ -14,6 +14,7 @@
 
 using namespace std::chrono_literals;
 using testing_support::ChildProcess;
+using testing_support::Window;
 using testing_support::X11Probe;
 
 namespace {

@@ -1,3 +1,5 @@
+#include <X11/Xlib.h>
+
 #include "support/x11_probe.hpp"
 
 #include <X11/Xatom.h>

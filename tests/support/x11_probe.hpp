@@ -2,13 +2,18 @@
 // Looks at windows from outside, as a window manager or a user would: on
 // the display named by DISPLAY, with a connection of the test's own.
 
-#include <X11/Xlib.h>
 
 #include <optional>
 #include <string>
 #include <vector>
 
+// Xlib's macros (None, Bool, Status) clash with GoogleTest, so this header
+// names X types by their plain values.
+struct _XDisplay;
+
 namespace testing_support {
+
+using Window = unsigned long; // an X window id
 
 class X11Probe {
 public:
@@ -17,7 +22,7 @@ public:
     X11Probe(const X11Probe&) = delete;
     X11Probe& operator=(const X11Probe&) = delete;
 
-    Display* display() const { return display_; }
+    _XDisplay* display() const { return display_; }
 
     // The top-level (a child of the root) whose WM_NAME or _NET_WM_NAME is
     // `title`, if one is mapped.
@@ -41,7 +46,7 @@ public:
     void request_close(Window window);
 
 private:
-    Display* display_;
+    _XDisplay* display_;
 };
 
 } // namespace testing_support
