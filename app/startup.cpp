@@ -25,6 +25,9 @@ namespace {
 // runs.
 std::unique_ptr<tk::Interp> make_components_ready(const char* argv0)
 {
+    // The console comes first: until it is ready, a closed standard
+    // stream could be handed to the toolkit's display connection.
+    platform::prepare_console();
     auto root = bridge::with_context("starting the window toolkit",
         [&] { return std::make_unique<tk::Interp>(argv0); });
     bridge::with_context("loading the folder chooser", [&] {
@@ -34,7 +37,6 @@ std::unique_ptr<tk::Interp> make_components_ready(const char* argv0)
     });
     bridge::with_context("preparing the screen capture",
         [&] { platform::prepare_screen_capture(root->display()); });
-    bridge::with_context("preparing the console", [] { platform::prepare_console(); });
     bridge::with_context("seeding the random generator", [] { setup::seed_random_generator(); });
     return root;
 }

@@ -16,9 +16,23 @@ TesseractNotFoundError::TesseractNotFoundError(const std::string& engine_path)
 {
 }
 
+namespace {
+
+// "(status, 'message')", the pair that the error's text shows.
+std::string status_and_message(int status, const std::string& message)
+{
+    std::string out = "(";
+    out += std::to_string(status);
+    out += ", ";
+    out += text::quoted(message);
+    out += ')';
+    return out;
+}
+
+} // namespace
+
 TesseractError::TesseractError(int status, std::string message)
-    : Error("(" + std::to_string(status) + ", " + text::quoted(message) + ")"), status_(status),
-      message_(std::move(message))
+    : Error(status_and_message(status, message)), status_(status), message_(std::move(message))
 {
 }
 

@@ -9,9 +9,10 @@
 
 namespace platform {
 
-// Start-up: makes the console ready (the locale, so that text files use
-// the user's character set, and a closed pipe turning into an error rather
-// than a signal).
+// Start-up, before anything opens a file or a connection: makes the
+// console ready (standard streams that were closed kept closed to writes,
+// the locale, so that text files use the user's character set, and a
+// closed pipe turning into an error rather than a signal).
 void prepare_console();
 
 // Writes `line` and a line end to standard output. Throws

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <clocale>
 #include <csignal>
+#include <fcntl.h>
 #include <string>
 #include <unistd.h>
 
@@ -31,6 +32,19 @@ int write_all(int fd, std::string_view bytes) noexcept
 
 void prepare_console()
 {
+    // A standard stream that the bridge was started without must not be
+    // taken over by the next file or connection opened (the X display, an
+    // image file), or a console line would land there. A read-only
+    // /dev/null keeps its place, and writes to it fail as they should.
+    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+        if (::fcntl(fd, F_GETFD) == -1 && errno == EBADF) {
+            int placeholder = ::open("/dev/null", O_RDONLY);
+            if (placeholder >= 0 && placeholder != fd) {
+                ::dup2(placeholder, fd);
+                ::close(placeholder);
+            }
+        }
+    }
     std::setlocale(LC_ALL, "");
     // A pipe whose reader has gone must fail the write that meets it, not
     // end the process.

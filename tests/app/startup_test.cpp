@@ -97,10 +97,16 @@ TEST(Startup, ClosingTheFrameWithSetupWindowsOpenEndsTheRun)
     Window inner = inner_window(probe, *frame);
     auto buttons = probe.children(inner);
     ASSERT_EQ(buttons.size(), 1u);
-    click(buttons[0], 5, 5);
-    ASSERT_TRUE(wait_for_toplevel(probe, setup_title, 1));
-    click(buttons[0], 5, 5);
-    ASSERT_TRUE(wait_for_toplevel(probe, setup_title, 2));
+    // With no window manager every new window opens at (0, 0), over the
+    // frame: each setup window is put aside before the next press.
+    for (std::size_t count = 1; count <= 2; ++count) {
+        click(buttons[0], 5, 5);
+        auto setup = wait_for_toplevel(probe, setup_title, count);
+        ASSERT_TRUE(setup);
+        for (Window window : probe.find_toplevels(setup_title))
+            std::system(("xdotool windowmove " + std::to_string(window) + " 600 " + std::to_string(200 * count)).c_str());
+        std::this_thread::sleep_for(200ms);
+    }
 
     probe.request_close(*frame);
     EXPECT_EQ(child.wait_for_exit(10s), 0) << child.err();

@@ -101,6 +101,11 @@ Window Desktop::open_setup_window()
     auto setup = wait_for(*probe_, setup_title, before + 1);
     if (!setup)
         throw std::runtime_error("no setup window: " + bridge_->err());
+    // With no window manager every window opens at (0, 0); the setup
+    // window goes to the right so that it covers neither the frame nor the
+    // alert.
+    xdotool("windowmove " + std::to_string(*setup) + " 820 " + std::to_string(20 + 180 * static_cast<int>(before % 4)));
+    std::this_thread::sleep_for(200ms);
     return *setup;
 }
 
@@ -115,19 +120,22 @@ void Desktop::choose_folder(Window setup, const std::string& folder)
     if (!chooser)
         throw std::runtime_error("no folder chooser: " + bridge_->err());
     std::this_thread::sleep_for(300ms);
-    // The chooser's selection entry stands at (83, 196) of its 416x256
-    // window and starts with the current folder: select it all, replace it.
+    // The chooser's selection entry starts 83 pixels from its left, 196
+    // from its top, and holds the current folder: select it all (a triple
+    // click) and type over it. OK stands at the right end of the same row;
+    // the dialog widens to show a long folder name.
     click(*chooser, 150, 206);
     xdotool("click --repeat 3 --delay 80 1");
     xdotool("type --delay 15 '" + folder + "'");
     std::this_thread::sleep_for(200ms);
-    click(*chooser, 366, 207); // OK
-    auto deadline = std::chrono::steady_clock::now() + 10s;
-    while (!probe_->find_toplevels(chooser_title).empty()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            throw std::runtime_error("the folder chooser did not close");
-        std::this_thread::sleep_for(50ms);
+    // The first OK takes the chooser into the typed folder, the next one
+    // chooses it.
+    for (int press = 0; press < 4 && !probe_->find_toplevels(chooser_title).empty(); ++press) {
+        click(*chooser, probe_->geometry(*chooser).width - 50, 207);
+        std::this_thread::sleep_for(500ms);
     }
+    if (!probe_->find_toplevels(chooser_title).empty())
+        throw std::runtime_error("the folder chooser did not close");
 }
 
 void Desktop::connect(Window setup)

@@ -51,7 +51,7 @@ public:
     // Waits until `path` holds `bytes`.
     bool wait_for_file(const std::string& path, const std::string& bytes, std::chrono::milliseconds limit);
 
-    const std::string& temp_folder() const { return temp_.str(); }
+    std::string temp_folder() const { return temp_.str(); }
     testing_support::X11Probe& probe() { return *probe_; }
 
 private:

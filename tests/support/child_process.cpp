@@ -29,7 +29,8 @@ std::string temp_name(const char* what)
 
 } // namespace
 
-ChildProcess::ChildProcess(const std::vector<std::string>& argv, const std::vector<std::string>& changes)
+ChildProcess::ChildProcess(const std::vector<std::string>& argv, const std::vector<std::string>& changes,
+                           Output output)
     : out_path_(temp_name("out")), err_path_(temp_name("err"))
 {
     std::vector<std::string> environment;
@@ -53,10 +54,27 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv, const std::vect
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, out_path_.c_str(), O_WRONLY | O_TRUNC, 0);
+    int pipe_ends[2] = {-1, -1};
+    switch (output) {
+    case Output::ToFile:
+        posix_spawn_file_actions_addopen(&actions, 1, out_path_.c_str(), O_WRONLY | O_TRUNC, 0);
+        break;
+    case Output::Closed:
+        posix_spawn_file_actions_addclose(&actions, 1);
+        break;
+    case Output::BrokenPipe:
+        if (::pipe(pipe_ends) != 0)
+            throw std::runtime_error("pipe failed");
+        ::close(pipe_ends[0]); // the reader is gone before the child starts
+        posix_spawn_file_actions_adddup2(&actions, pipe_ends[1], 1);
+        posix_spawn_file_actions_addclose(&actions, pipe_ends[1]);
+        break;
+    }
     posix_spawn_file_actions_addopen(&actions, 2, err_path_.c_str(), O_WRONLY | O_TRUNC, 0);
     int error = posix_spawn(&pid_, arg_pointers[0], &actions, nullptr, arg_pointers.data(), env_pointers.data());
     posix_spawn_file_actions_destroy(&actions);
+    if (pipe_ends[1] >= 0)
+        ::close(pipe_ends[1]);
     if (error != 0)
         throw std::runtime_error("cannot start " + argv[0]);
 }

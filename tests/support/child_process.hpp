@@ -12,8 +12,16 @@ namespace testing_support {
 
 class ChildProcess {
 public:
+    // Where the child's standard output goes.
+    enum class Output {
+        ToFile,     // a file, read with out()
+        Closed,     // no standard output at all
+        BrokenPipe, // a pipe whose reader has gone
+    };
+
     // `environment_changes`: "NAME=value" to set, "NAME" alone to remove.
-    ChildProcess(const std::vector<std::string>& argv, const std::vector<std::string>& environment_changes = {});
+    ChildProcess(const std::vector<std::string>& argv, const std::vector<std::string>& environment_changes = {},
+                 Output output = Output::ToFile);
     ~ChildProcess(); // kills the child if it still runs
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;

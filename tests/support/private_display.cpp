@@ -84,12 +84,24 @@ PrivateDisplay::PrivateDisplay(const std::string& screen, const std::string& ext
 
 PrivateDisplay::~PrivateDisplay()
 {
+    if (in_use_) {
+        if (had_display_)
+            ::setenv("DISPLAY", previous_display_.c_str(), 1);
+        else
+            ::unsetenv("DISPLAY");
+    }
     ::kill(pid_, SIGTERM);
     ::waitpid(pid_, nullptr, 0);
 }
 
-void PrivateDisplay::use() const
+void PrivateDisplay::use()
 {
+    if (!in_use_) {
+        const char* previous = std::getenv("DISPLAY");
+        had_display_ = previous != nullptr;
+        previous_display_ = previous ? previous : "";
+        in_use_ = true;
+    }
     ::setenv("DISPLAY", name_.c_str(), 1);
 }
 

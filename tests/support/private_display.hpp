@@ -17,12 +17,16 @@ public:
 
     // ":N", for DISPLAY.
     const std::string& name() const { return name_; }
-    // Makes this the DISPLAY of the test process (and of its children).
-    void use() const;
+    // Makes this the DISPLAY of the test process (and of its children)
+    // until the server is gone.
+    void use();
 
 private:
     std::string name_;
     pid_t pid_ = -1;
+    bool in_use_ = false;
+    bool had_display_ = false;
+    std::string previous_display_;
 };
 
 } // namespace testing_support

@@ -1,0 +1,119 @@
+// A long run of a test build that scans with a 10 ms pause: 2,000 scans
+// with the real engine over a real alert, the command file rewritten at
+// each. What the process holds after the run must equal what it held after
+// its first 20 scans. The figures are printed; only growth fails the test.
+
+#include "e2e/desktop.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <iostream>
+#include <sstream>
+
+using namespace e2e;
+using testing_support::count_of;
+using testing_support::read_file;
+
+namespace {
+
+constexpr int warm_up_scans = 20;
+constexpr int soak_scans = 2000;
+
+struct Figures {
+    long resident_kib = 0;
+    long open_descriptors = 0;
+    long child_processes = 0;
+    long temporary_files = 0;
+};
+
+long resident_kib(pid_t pid)
+{
+    std::istringstream status(read_file("/proc/" + std::to_string(pid) + "/status"));
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::stol(line.substr(6));
+    return -1;
+}
+
+long children_of(pid_t pid)
+{
+    long n = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        std::string name = entry.path().filename();
+        if (name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        try {
+            std::string stat = read_file(entry.path() / "stat");
+            std::istringstream rest(stat.substr(stat.rfind(')') + 2));
+            char state;
+            pid_t parent;
+            rest >> state >> parent;
+            n += parent == pid;
+        } catch (...) {
+        }
+    }
+    return n;
+}
+
+long entries_in(const std::string& folder)
+{
+    long n = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder))
+        ++n;
+    return n;
+}
+
+// Taken between two scans: right after a confirmation line, while the
+// bridge waits out its pause. A figure taken while the engine runs would
+// count the engine and its files.
+Figures figures_after(Desktop& desktop, const std::string& line, int scans)
+{
+    EXPECT_TRUE(desktop.bridge().wait_for_output(line, std::chrono::minutes(30), scans));
+    pid_t pid = desktop.bridge().pid();
+    Figures f;
+    for (int attempt = 0; attempt < 200; ++attempt) {
+        f.resident_kib = resident_kib(pid);
+        f.open_descriptors = entries_in("/proc/" + std::to_string(pid) + "/fd");
+        f.child_processes = children_of(pid);
+        f.temporary_files = entries_in(desktop.temp_folder());
+        if (f.child_processes == 0 && f.temporary_files == 0)
+            break;
+    }
+    return f;
+}
+
+void print(const char* when, const Figures& f)
+{
+    std::cout << when << ": resident " << f.resident_kib << " KiB, open descriptors " << f.open_descriptors
+              << ", child processes " << f.child_processes << ", temporary files " << f.temporary_files << "\n";
+}
+
+} // namespace
+
+TEST(Soak, TwoThousandScansHoldNothingMore)
+{
+    Desktop desktop("Trade alerts\nbuy,0.01\nsell,2\nSignal from the RSI strategy");
+    testing_support::ScratchFolder mql5;
+    // The sanitizer's quarantine would otherwise hold freed memory and look
+    // like growth.
+    desktop.start_bridge(BRIDGE_BINARY_DIR "/tests/alert-bridge-soak",
+                         {"ASAN_OPTIONS=detect_leaks=0:quarantine_size_mb=0:allocator_release_to_os_interval_ms=0"});
+    desktop.move_frame(100, 100);
+    desktop.choose_folder(desktop.open_setup_window(), mql5.str());
+
+    const std::string line = "EA đã thực hiện lệnh ['buy,0.01', 'sell,2'], lệnh sẽ không bị lặp lại\n";
+    Figures early = figures_after(desktop, line, warm_up_scans);
+    Figures late = figures_after(desktop, line, soak_scans);
+    print("after 20 scans", early);
+    print("after 2000 scans", late);
+
+    EXPECT_EQ(late.open_descriptors, early.open_descriptors);
+    EXPECT_EQ(late.child_processes, 0);
+    EXPECT_EQ(late.temporary_files, 0);
+    // Resident memory moves by a few pages as the allocator and the
+    // toolkit settle; growth per scan would show as megabytes.
+    EXPECT_LE(late.resident_kib, early.resident_kib + 1024) << "resident memory grew";
+    EXPECT_EQ(desktop.bridge().err(), "");
+    EXPECT_EQ(desktop.close_frame(), 0);
+}
