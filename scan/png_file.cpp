@@ -57,6 +57,10 @@ bool run_encoder(png_structp png, png_infop info, const RgbImage& image)
         return false;
     png_set_IHDR(png, info, static_cast<png_uint_32>(image.width), static_cast<png_uint_32>(image.height), 8,
                  PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    // Fast settings: the file lives for one engine run, so a few more bytes
+    // cost less than the time that stronger compression takes.
+    png_set_compression_level(png, 1);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
     png_write_info(png, info);
     const std::size_t row_bytes = static_cast<std::size_t>(image.width) * 3;
     for (int y = 0; y < image.height; ++y)

@@ -81,6 +81,8 @@ std::string read_whole_file(const std::string& path)
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         throw bridge::SystemError(errno, "cannot open file " + quoted_path(path) + " for reading");
+    // Closed on every way out, a std::bad_alloc from the append included.
+    std::unique_ptr<int, void (*)(int*)> closer(&fd, [](int* open_fd) { ::close(*open_fd); });
     std::string out;
     char buffer[65536];
     for (;;) {
@@ -88,15 +90,12 @@ std::string read_whole_file(const std::string& path)
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            int error = errno;
-            ::close(fd);
-            throw bridge::SystemError(error, "cannot read file " + quoted_path(path));
+            throw bridge::SystemError(errno, "cannot read file " + quoted_path(path));
         }
         if (n == 0)
             break;
         out.append(buffer, static_cast<std::size_t>(n));
     }
-    ::close(fd);
     return out;
 }
 
