@@ -10,7 +10,8 @@ run_packages=(
 )
 test_packages=(
   googletest libgtest-dev libbenchmark-dev clang libclang-rt-14-dev
-  xvfb xdotool x11-utils xauth fonts-dejavu-core imagemagick procps
+  xvfb xdotool x11-utils x11-xserver-utils xauth fonts-dejavu-core imagemagick procps
+  tk8.6 openbox picom xcompmgr
 )
 
 packages=("${run_packages[@]}")

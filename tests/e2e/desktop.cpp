@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <stdexcept>
 #include <thread>
@@ -46,7 +47,9 @@ std::string xdotool(const std::string& arguments)
 
 Desktop::Desktop(const std::string& alert_text)
 {
-    display_.use();
+    if (const char* display = std::getenv("DISPLAY"))
+        previous_display_ = display;
+    display_.make_default();
     probe_ = std::make_unique<testing_support::X11Probe>();
     testing_support::write_file(alert_folder_.file("alert.txt"), alert_text);
     alert_ = std::make_unique<testing_support::ChildProcess>(
@@ -55,7 +58,18 @@ Desktop::Desktop(const std::string& alert_text)
         throw std::runtime_error("the alert window did not show: " + alert_->err());
 }
 
-Desktop::~Desktop() = default;
+Desktop::~Desktop()
+{
+    // The programs go before the server does; the test's own display comes
+    // back for whatever runs next in this process.
+    bridge_.reset();
+    alert_.reset();
+    probe_.reset();
+    if (previous_display_.empty())
+        ::unsetenv("DISPLAY");
+    else
+        ::setenv("DISPLAY", previous_display_.c_str(), 1);
+}
 
 void Desktop::start_bridge(const std::string& binary, std::vector<std::string> environment)
 {

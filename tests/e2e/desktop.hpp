@@ -56,8 +56,8 @@ public:
 
 private:
     void click(Window window, int x, int y);
-    std::string temp_folder_name_;
-    testing_support::PrivateDisplay display_;
+    testing_support::PrivateDisplay display_{1280, 800};
+    std::string previous_display_;
     testing_support::ScratchFolder alert_folder_;
     testing_support::ScratchFolder temp_;
     std::unique_ptr<testing_support::X11Probe> probe_;

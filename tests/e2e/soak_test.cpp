@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <iostream>
 #include <sstream>
@@ -64,23 +65,34 @@ long entries_in(const std::string& folder)
     return n;
 }
 
-// Taken between two scans: right after a confirmation line, while the
-// bridge waits out its pause. A figure taken while the engine runs would
-// count the engine and its files.
+// Taken between two scans: with a 10 ms pause there is little time between
+// them, so the figures are sampled many times and a sample counts only when
+// no engine ran and no temporary file stood before and after it; the
+// smallest of those is the process at rest.
 Figures figures_after(Desktop& desktop, const std::string& line, int scans)
 {
     EXPECT_TRUE(desktop.bridge().wait_for_output(line, std::chrono::minutes(30), scans));
     pid_t pid = desktop.bridge().pid();
-    Figures f;
-    for (int attempt = 0; attempt < 200; ++attempt) {
+    const std::string fd_folder = "/proc/" + std::to_string(pid) + "/fd";
+    Figures best{-1, -1, 0, 0};
+    Figures any;
+    for (int sample = 0; sample < 500; ++sample) {
+        long children_before = children_of(pid);
+        long files_before = entries_in(desktop.temp_folder());
+        Figures f;
+        f.open_descriptors = entries_in(fd_folder);
         f.resident_kib = resident_kib(pid);
-        f.open_descriptors = entries_in("/proc/" + std::to_string(pid) + "/fd");
-        f.child_processes = children_of(pid);
-        f.temporary_files = entries_in(desktop.temp_folder());
-        if (f.child_processes == 0 && f.temporary_files == 0)
-            break;
+        f.child_processes = std::max(children_before, children_of(pid));
+        f.temporary_files = std::max(files_before, entries_in(desktop.temp_folder()));
+        any = f;
+        if (f.child_processes != 0 || f.temporary_files != 0)
+            continue;
+        if (best.open_descriptors < 0 || f.open_descriptors < best.open_descriptors)
+            best.open_descriptors = f.open_descriptors;
+        if (best.resident_kib < 0 || f.resident_kib < best.resident_kib)
+            best.resident_kib = f.resident_kib;
     }
-    return f;
+    return best.open_descriptors < 0 ? any : best;
 }
 
 void print(const char* when, const Figures& f)

@@ -1,32 +1,54 @@
 #pragma once
-// An Xvfb server of one test's own, for tests whose outcome depends on what
-// is on the screen: nothing else draws there.
+// An Xvfb server of one test's own, for tests whose result depends on the
+// pixels on the screen: nothing else maps windows on it.
 
 #include <string>
 #include <sys/types.h>
+#include <vector>
 
 namespace testing_support {
 
 class PrivateDisplay {
 public:
-    // `screen` in Xvfb's form, e.g. "1280x800x24"; `extra` more arguments.
-    explicit PrivateDisplay(const std::string& screen = "1280x800x24", const std::string& extra = "");
+    // Starts Xvfb with one screen of width x height at 24 bits and the
+    // given extra arguments (for example {"-extension", "Composite"}), and
+    // returns once it accepts connections. Throws std::runtime_error when
+    // no server could be started.
+    PrivateDisplay(int width, int height, const std::vector<std::string>& extra_arguments = {},
+                   int depth = 24);
     ~PrivateDisplay();
     PrivateDisplay(const PrivateDisplay&) = delete;
     PrivateDisplay& operator=(const PrivateDisplay&) = delete;
 
-    // ":N", for DISPLAY.
+    // ":NNN", for XOpenDisplay or DISPLAY.
     const std::string& name() const { return name_; }
-    // Makes this the DISPLAY of the test process (and of its children)
-    // until the server is gone.
-    void use();
+
+    // Points DISPLAY at this server, so that a toolkit created afterwards
+    // opens its windows here.
+    void make_default() const;
+
+    static bool available();
 
 private:
-    std::string name_;
+    bool try_start(int number, const std::vector<std::string>& arguments);
+
     pid_t pid_ = -1;
-    bool in_use_ = false;
-    bool had_display_ = false;
-    std::string previous_display_;
+    std::string name_;
+};
+
+// A program run on a private display for the length of a test (a window
+// manager, a compositing manager), ended when the object goes.
+class ChildProgram {
+public:
+    ChildProgram(const std::string& display_name, const std::vector<std::string>& words);
+    ~ChildProgram();
+    ChildProgram(const ChildProgram&) = delete;
+    ChildProgram& operator=(const ChildProgram&) = delete;
+
+    static bool installed(const std::string& path);
+
+private:
+    pid_t pid_ = -1;
 };
 
 } // namespace testing_support

@@ -1,0 +1,121 @@
+// The capture frame left out under a real window manager and compositing
+// managers, which redirect windows themselves, decorate them and paint the
+// frame translucent. Each desktop is skipped when its programs are not
+// installed (openbox, picom, xcompmgr).
+
+#include "app/frame.hpp"
+#include "support/private_display.hpp"
+#include "capture/test_scene.hpp"
+#include "platform/capture.hpp"
+#include "scan/capture.hpp"
+#include "support/toolkit.hpp"
+#include "tk/window.hpp"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <thread>
+
+using namespace capture_testing;
+using testing_support::ChildProgram;
+using testing_support::PrivateDisplay;
+
+namespace {
+
+struct Desktop {
+    const char* name;
+    std::vector<std::string> window_manager;     // empty: none
+    std::vector<std::string> compositing_manager; // empty: none
+};
+
+void PrintTo(const Desktop& desktop, std::ostream* out)
+{
+    *out << desktop.name;
+}
+
+std::string name_of(const ::testing::TestParamInfo<Desktop>& info)
+{
+    return info.param.name;
+}
+
+bool wait_for(const std::function<bool()>& done)
+{
+    for (int i = 0; i < 200; ++i) {
+        if (done())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    return done();
+}
+
+class ManagedDesktop : public ::testing::TestWithParam<Desktop> {};
+
+TEST_P(ManagedDesktop, FrameIsLeftOut)
+{
+    const Desktop& desktop = GetParam();
+    for (const auto* program : {&desktop.window_manager, &desktop.compositing_manager})
+        if (!program->empty() && !ChildProgram::installed(program->front()))
+            GTEST_SKIP() << program->front() << " is not installed";
+    if (!PrivateDisplay::available())
+        GTEST_SKIP() << "Xvfb is not installed";
+
+    // Tk keeps its display open after the interpreter is gone, so servers
+    // last until the process ends and toolkits are never deleted.
+    static std::vector<std::unique_ptr<PrivateDisplay>> servers;
+    static auto* toolkits = new std::vector<tk::Interp*>;
+    servers.push_back(std::make_unique<PrivateDisplay>(1280, 800));
+    const PrivateDisplay& server = *servers.back();
+    Scene scene(server.name(), Rgb{30, 120, 60});
+
+    std::unique_ptr<ChildProgram> window_manager, compositing_manager;
+    if (!desktop.window_manager.empty()) {
+        window_manager = std::make_unique<ChildProgram>(server.name(), desktop.window_manager);
+        ASSERT_TRUE(wait_for([&] { return scene.has_window_manager(); })) << "the window manager did not start";
+    }
+    if (!desktop.compositing_manager.empty()) {
+        compositing_manager = std::make_unique<ChildProgram>(server.name(), desktop.compositing_manager);
+        ASSERT_TRUE(wait_for([&] { return scene.has_compositing_manager(); }))
+            << "the compositing manager did not start";
+    }
+
+    server.make_default();
+    tk::Interp& tk = *toolkits->emplace_back(testing_support::make_toolkit(false).release());
+    platform::prepare_screen_capture(tk.display());
+
+    XWindow beneath = scene.add_window(WindowSpec{Box{100, 100, 700, 500}, 1});
+    scene.sync();
+    ASSERT_TRUE(wait_for([&] { return scene.viewable(beneath); }));
+
+    app::build_capture_frame(tk, [] {});
+    tk.eval({"wm", "geometry", ".", "+300+250"});
+    tk.eval({"wm", "deiconify", "."});
+    ASSERT_TRUE(testing_support::run_events_until(tk, [&] { return tk.eval({"winfo", "viewable", "."}) == "1"; }));
+    tk.eval({"raise", "."});
+    // Time for the managers to place, decorate and paint.
+    testing_support::run_events_for(tk, std::chrono::milliseconds(500));
+
+    Box frame{tk::winfo_int(tk, ".", "rootx"), tk::winfo_int(tk, ".", "rooty"), tk::winfo_int(tk, ".", "width"),
+              tk::winfo_int(tk, ".", "height")};
+    Box inside = scene.placed(beneath);
+    ASSERT_TRUE(frame.x >= inside.x && frame.y >= inside.y && frame.x + frame.width <= inside.x + inside.width
+                && frame.y + frame.height <= inside.y + inside.height)
+        << "the frame is not over the window beneath it";
+    ScreenModel model(1280, 800, Rgb{});
+    model.paint_pattern(inside, 1);
+    scan::RgbImage want = model.cut(frame.x, frame.y, frame.width, frame.height);
+
+    EXPECT_NE(first_difference(scene.read_root(frame), want), "") << "the screen does not show the frame";
+    EXPECT_EQ(first_difference(scan::capture_screen_area(frame.x, frame.y, frame.width, frame.height), want), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Desktops, ManagedDesktop,
+    ::testing::Values(
+        Desktop{"OpenboxAlone", {"/usr/bin/openbox", "--sm-disable"}, {}},
+        Desktop{"OpenboxAndPicom", {"/usr/bin/openbox", "--sm-disable"},
+                {"/usr/bin/picom", "--backend", "xrender", "--config", "/dev/null", "--no-fading-openclose"}},
+        Desktop{"XcompmgrAlone", {}, {"/usr/bin/xcompmgr"}},
+        Desktop{"OpenboxAndXcompmgr", {"/usr/bin/openbox", "--sm-disable"}, {"/usr/bin/xcompmgr", "-c"}}),
+    name_of);
+
+} // namespace
