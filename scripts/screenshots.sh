@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 bridge=$root/build/alert-bridge
-alert_window=$root/build/test/tests/alert_window
+alert_window=${BRIDGE_ALERT_WINDOW:-$root/build/test/tests/alert_window}
 [[ -x $bridge && -x $alert_window ]] || { echo "build first: bash scripts/test.sh" >&2; exit 1; }
 
 number=$((4000 + RANDOM % 1000))
@@ -30,7 +30,7 @@ sleep 1
 pids+=($!)
 sleep 1.5
 
-frame=$(xdotool search --class "^tk$" | head -n 1)
+frame=$(xdotool search --name "^Khung" | head -n 1)
 xdotool windowmove "$frame" 100 100
 sleep 0.5
 import -window root -crop 560x340+20+20 "$root/docs/frame-over-alert.png"
@@ -38,7 +38,7 @@ import -window root -crop 560x340+20+20 "$root/docs/frame-over-alert.png"
 # "Start" opens the setup window at the top left; put it aside.
 xdotool mousemove --window "$frame" 150 22 click 1
 sleep 1
-setup=$(xdotool search --class "^Toplevel$" | head -n 1)
+setup=$(xdotool search --classname "^file_window" | head -n 1)
 xdotool windowmove "$setup" 560 60
 sleep 0.5
 import -window root -crop 420x170+550+50 "$root/docs/setup-window.png"

@@ -2,6 +2,7 @@
 // prints, how it ends.
 
 #include "support/child_process.hpp"
+#include "support/private_display.hpp"
 #include "support/scratch_folder.hpp"
 #include "support/toolkit.hpp"
 #include "support/x11_probe.hpp"
@@ -23,25 +24,28 @@ const std::string bridge = BRIDGE_BINARY_DIR "/alert-bridge";
 const std::string frame_title = "Khung đọc cảnh báo";
 const std::string setup_title = "Bắt đầu đọc";
 
-std::optional<Window> wait_for_toplevel(X11Probe& probe, const std::string& title, std::size_t count = 1,
-                                        std::chrono::milliseconds limit = 15s)
-{
-    auto deadline = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < deadline) {
-        auto found = probe.find_toplevels(title);
-        if (found.size() >= count)
-            return found.front();
-        std::this_thread::sleep_for(50ms);
+// Windows of other tests open at the same place on the shared display, so
+// each test that looks at or clicks on windows has a display of its own.
+class Startup : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        REQUIRE_DISPLAY();
+        if (const char* display = std::getenv("DISPLAY"))
+            previous_display_ = display;
+        display_ = std::make_unique<testing_support::PrivateDisplay>(1280, 800);
+        display_->make_default();
     }
-    return std::nullopt;
-}
+    void TearDown() override
+    {
+        if (!previous_display_.empty())
+            ::setenv("DISPLAY", previous_display_.c_str(), 1);
+    }
 
-// The frame's own window (Tk's ".") inside its wrapper, and the button in it.
-Window inner_window(X11Probe& probe, Window wrapper)
-{
-    auto kids = probe.children(wrapper);
-    return kids.empty() ? wrapper : kids.front();
-}
+private:
+    std::unique_ptr<testing_support::PrivateDisplay> display_;
+    std::string previous_display_;
+};
 
 void click(Window window, int x, int y)
 {
@@ -52,12 +56,11 @@ void click(Window window, int x, int y)
 
 } // namespace
 
-TEST(Startup, FrameAsStartUpLeavesIt)
+TEST_F(Startup, FrameAsStartUpLeavesIt)
 {
-    REQUIRE_DISPLAY();
     ChildProcess child({bridge, "--ignored", "argument"});
     X11Probe probe;
-    auto frame = wait_for_toplevel(probe, frame_title);
+    auto frame = probe.wait_for_toplevel(frame_title);
     ASSERT_TRUE(frame) << child.err();
 
     auto geometry = probe.geometry(*frame);
@@ -68,7 +71,7 @@ TEST(Startup, FrameAsStartUpLeavesIt)
     ASSERT_TRUE(opacity) << "the frame carries no opacity";
     EXPECT_NEAR(static_cast<double>(*opacity) / 0xFFFFFFFFu, 0.3, 1e-6);
 
-    Window inner = inner_window(probe, *frame);
+    Window inner = probe.inner_window(*frame);
     auto buttons = probe.children(inner);
     ASSERT_EQ(buttons.size(), 1u);
     auto button = probe.geometry(buttons[0]);
@@ -87,21 +90,20 @@ TEST(Startup, FrameAsStartUpLeavesIt)
     EXPECT_EQ(child.out(), "");
 }
 
-TEST(Startup, ClosingTheFrameWithSetupWindowsOpenEndsTheRun)
+TEST_F(Startup, ClosingTheFrameWithSetupWindowsOpenEndsTheRun)
 {
-    REQUIRE_DISPLAY();
     ChildProcess child({bridge});
     X11Probe probe;
-    auto frame = wait_for_toplevel(probe, frame_title);
+    auto frame = probe.wait_for_toplevel(frame_title);
     ASSERT_TRUE(frame) << child.err();
-    Window inner = inner_window(probe, *frame);
+    Window inner = probe.inner_window(*frame);
     auto buttons = probe.children(inner);
     ASSERT_EQ(buttons.size(), 1u);
     // With no window manager every new window opens at (0, 0), over the
     // frame: each setup window is put aside before the next press.
     for (std::size_t count = 1; count <= 2; ++count) {
         click(buttons[0], 5, 5);
-        auto setup = wait_for_toplevel(probe, setup_title, count);
+        auto setup = probe.wait_for_toplevel(setup_title, count);
         ASSERT_TRUE(setup);
         for (Window window : probe.find_toplevels(setup_title))
             std::system(("xdotool windowmove " + std::to_string(window) + " 600 " + std::to_string(200 * count)).c_str());
@@ -115,7 +117,7 @@ TEST(Startup, ClosingTheFrameWithSetupWindowsOpenEndsTheRun)
     EXPECT_EQ(child.err(), "");
 }
 
-TEST(Startup, NoDisplayIsAStartUpErrorWithNoWindow)
+TEST(StartupWithoutDisplay, IsAStartUpErrorWithNoWindow)
 {
     ChildProcess child({bridge}, {"DISPLAY"});
     EXPECT_EQ(child.wait_for_exit(20s), 1);
@@ -127,9 +129,8 @@ TEST(Startup, NoDisplayIsAStartUpErrorWithNoWindow)
         << err;
 }
 
-TEST(Startup, ScansComeFiveSecondsAfterStartAndAfterEachScan)
+TEST_F(Startup, ScansComeFiveSecondsAfterStartAndAfterEachScan)
 {
-    REQUIRE_DISPLAY();
     testing_support::ScratchFolder folder;
     const std::string log = folder.file("engine.log");
     auto now = [] {

@@ -10,30 +10,6 @@
 
 namespace e2e {
 
-namespace {
-
-std::optional<Window> wait_for(testing_support::X11Probe& probe, const std::string& title, std::size_t count,
-                               std::chrono::milliseconds limit = 20s)
-{
-    auto deadline = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < deadline) {
-        auto found = probe.find_toplevels(title);
-        if (found.size() >= count)
-            return found.back();
-        std::this_thread::sleep_for(50ms);
-    }
-    return std::nullopt;
-}
-
-// The toolkit's own window inside a top-level's wrapper.
-Window inner(testing_support::X11Probe& probe, Window wrapper)
-{
-    auto kids = probe.children(wrapper);
-    return kids.empty() ? wrapper : kids.front();
-}
-
-} // namespace
-
 std::string xdotool(const std::string& arguments)
 {
     std::string command = "xdotool " + arguments + " 2>&1";
@@ -54,7 +30,7 @@ Desktop::Desktop(const std::string& alert_text)
     testing_support::write_file(alert_folder_.file("alert.txt"), alert_text);
     alert_ = std::make_unique<testing_support::ChildProcess>(
         std::vector<std::string>{BRIDGE_BINARY_DIR "/tests/alert_window", alert_folder_.file("alert.txt"), alert_title});
-    if (!wait_for(*probe_, alert_title, 1))
+    if (!probe_->wait_for_toplevel(alert_title, 1))
         throw std::runtime_error("the alert window did not show: " + alert_->err());
 }
 
@@ -75,7 +51,7 @@ void Desktop::start_bridge(const std::string& binary, std::vector<std::string> e
 {
     environment.push_back("TMPDIR=" + temp_.str());
     bridge_ = std::make_unique<testing_support::ChildProcess>(std::vector<std::string>{binary}, environment);
-    auto frame = wait_for(*probe_, frame_title, 1);
+    auto frame = probe_->wait_for_toplevel(frame_title, 1);
     if (!frame)
         throw std::runtime_error("the frame did not show: " + bridge_->err());
     frame_ = *frame;
@@ -108,11 +84,11 @@ void Desktop::click(Window window, int x, int y)
 Window Desktop::open_setup_window()
 {
     std::size_t before = probe_->find_toplevels(setup_title).size();
-    auto buttons = probe_->children(inner(*probe_, frame_));
+    auto buttons = probe_->children(probe_->inner_window(frame_));
     if (buttons.size() != 1)
         throw std::runtime_error("the frame has no single button");
     click(buttons[0], 5, 5);
-    auto setup = wait_for(*probe_, setup_title, before + 1);
+    auto setup = probe_->wait_for_toplevel(setup_title, before + 1);
     if (!setup)
         throw std::runtime_error("no setup window: " + bridge_->err());
     // With no window manager every window opens at (0, 0); the setup
@@ -126,11 +102,11 @@ Window Desktop::open_setup_window()
 void Desktop::choose_folder(Window setup, const std::string& folder)
 {
     // Label, entry, "Chọn thư mục", "Kết nối EA", in the order they were made.
-    auto widgets = probe_->children(inner(*probe_, setup));
+    auto widgets = probe_->children(probe_->inner_window(setup));
     if (widgets.size() != 4)
         throw std::runtime_error("the setup window does not hold its four widgets");
     click(widgets[2], 5, 5);
-    auto chooser = wait_for(*probe_, chooser_title, 1);
+    auto chooser = probe_->wait_for_toplevel(chooser_title, 1);
     if (!chooser)
         throw std::runtime_error("no folder chooser: " + bridge_->err());
     std::this_thread::sleep_for(300ms);
@@ -154,7 +130,7 @@ void Desktop::choose_folder(Window setup, const std::string& folder)
 
 void Desktop::connect(Window setup)
 {
-    auto widgets = probe_->children(inner(*probe_, setup));
+    auto widgets = probe_->children(probe_->inner_window(setup));
     if (widgets.size() != 4)
         throw std::runtime_error("the setup window does not hold its four widgets");
     click(widgets[3], 5, 5);

@@ -6,6 +6,7 @@
 #include <X11/Xutil.h>
 
 #include <stdexcept>
+#include <thread>
 
 namespace testing_support {
 
@@ -78,6 +79,26 @@ std::optional<Window> X11Probe::find_toplevel(const std::string& wanted)
     if (all.empty())
         return std::nullopt;
     return all.front();
+}
+
+std::optional<Window> X11Probe::wait_for_toplevel(const std::string& title, std::size_t count,
+                                                  std::chrono::milliseconds limit)
+{
+    auto deadline = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        auto found = find_toplevels(title);
+        if (found.size() >= count)
+            return found.back();
+        if (std::chrono::steady_clock::now() >= deadline)
+            return std::nullopt;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+}
+
+Window X11Probe::inner_window(Window wrapper)
+{
+    auto kids = children(wrapper);
+    return kids.empty() ? wrapper : kids.front();
 }
 
 X11Probe::Geometry X11Probe::geometry(Window window)

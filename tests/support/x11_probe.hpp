@@ -3,6 +3,7 @@
 // the display named by DISPLAY, with a connection of the test's own.
 
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,6 +29,12 @@ public:
     // `title`, if one is mapped.
     std::optional<Window> find_toplevel(const std::string& title);
     std::vector<Window> find_toplevels(const std::string& title);
+    // Waits until at least `count` such top-levels are mapped; returns the
+    // one highest in the stacking order, the newest.
+    std::optional<Window> wait_for_toplevel(const std::string& title, std::size_t count = 1,
+                                            std::chrono::milliseconds limit = std::chrono::seconds(20));
+    // The toolkit's own window inside a top-level's wrapper.
+    Window inner_window(Window wrapper);
 
     struct Geometry {
         int x, y, width, height;
