@@ -116,8 +116,10 @@ TEST(Soak, TwoThousandScansHoldNothingMore)
 
     const std::string line = "EA đã thực hiện lệnh ['buy,0.01', 'sell,2'], lệnh sẽ không bị lặp lại\n";
     Figures early = figures_after(desktop, line, warm_up_scans);
-    Figures late = figures_after(desktop, line, soak_scans);
     print("after 20 scans", early);
+    for (int scans : {500, 1000, 1500})
+        print(("after " + std::to_string(scans) + " scans").c_str(), figures_after(desktop, line, scans));
+    Figures late = figures_after(desktop, line, soak_scans);
     print("after 2000 scans", late);
 
     EXPECT_EQ(late.open_descriptors, early.open_descriptors);
