@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs what the bridge and its tests need, builds the program into
 # build/ and the tests (under AddressSanitizer and UndefinedBehaviorSanitizer)
-# into build/test/, starts Xvfb and runs every test.
+# into build/test/, starts Xvfb and runs every test; then builds the Windows
+# program with mingw-w64 and runs its tests under Wine. Arguments go to
+# ctest (for example -R EndToEnd) and leave the Windows part out.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -29,5 +31,11 @@ fi
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export LSAN_OPTIONS=suppressions=$root/tests/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-cd build/test
-ctest --output-on-failure -j "$jobs" "$@"
+(cd build/test && ctest --output-on-failure -j "$jobs" "$@")
+
+# The Windows build, cross-compiled and tested under Wine (it installs its
+# own tools and starts its own display). Skipped when only some Linux tests
+# were asked for.
+if (($# == 0)); then
+  bash scripts/windows/test.sh
+fi

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <sstream>
@@ -109,7 +110,10 @@ TEST(Soak, TwoThousandScansHoldNothingMore)
     testing_support::ScratchFolder mql5;
     // The sanitizer's quarantine would otherwise hold freed memory and look
     // like growth.
-    desktop.start_bridge(BRIDGE_BINARY_DIR "/tests/alert-bridge-soak",
+    // BRIDGE_SOAK_BINARY runs the same soak on another build of the same
+    // program (a release build, say).
+    const char* other = std::getenv("BRIDGE_SOAK_BINARY");
+    desktop.start_bridge(other ? other : BRIDGE_BINARY_DIR "/tests/alert-bridge-soak",
                          {"ASAN_OPTIONS=detect_leaks=0:quarantine_size_mb=0:allocator_release_to_os_interval_ms=0"});
     desktop.move_frame(100, 100);
     desktop.choose_folder(desktop.open_setup_window(), mql5.str());
