@@ -1,30 +1,38 @@
 #!/usr/bin/env bash
-# Installs the packages the bridge needs on Debian 12: `deps.sh run` for
-# building and running it, `deps.sh test` for its tests as well.
+# Installs the Debian 12 packages of one or more sets, skipping those that
+# are there already:
+#   run      building and running the bridge
+#   test     its tests (with run)
+#   windows  cross-compiling the Windows program
+#   wine     running the Windows tests under Wine
+# Without an argument: run.
 set -euo pipefail
 
-run_packages=(
-  build-essential cmake ninja-build pkg-config
-  tk8.6-dev tesseract-ocr tesseract-ocr-eng
-  libx11-dev libxcomposite-dev libxrandr-dev libpng-dev libutf8proc-dev
-)
-test_packages=(
-  googletest libgtest-dev libbenchmark-dev clang libclang-rt-14-dev
-  xvfb xdotool x11-utils x11-xserver-utils xauth fonts-dejavu-core imagemagick procps
-  tk8.6 openbox picom xcompmgr
+declare -A sets=(
+  [run]="build-essential cmake ninja-build pkg-config
+         tk8.6-dev tesseract-ocr tesseract-ocr-eng
+         libx11-dev libxcomposite-dev libxrandr-dev libpng-dev libutf8proc-dev"
+  [test]="googletest libgtest-dev libbenchmark-dev clang libclang-rt-14-dev
+          xvfb xdotool x11-utils x11-xserver-utils xauth fonts-dejavu-core imagemagick procps
+          tk8.6 openbox picom xcompmgr"
+  [windows]="g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 dpkg-dev
+             cmake ninja-build make pkg-config tcl8.6 bzip2 xz-utils zip"
+  [wine]="wine wine64 xvfb xdotool x11-utils"
 )
 
-packages=("${run_packages[@]}")
-if [[ "${1:-run}" == test ]]; then
-  packages+=("${test_packages[@]}")
-fi
+wanted=("${@:-run}")
+[[ " ${wanted[*]} " == *" test "* ]] && wanted+=(run)
 
 missing=()
-for package in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
+for set in "${wanted[@]}"; do
+  [[ -n "${sets[$set]:-}" ]] || { echo "deps.sh: no package set '$set'" >&2; exit 2; }
+  for package in ${sets[$set]}; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
+  done
 done
 if ((${#missing[@]})); then
+  echo "installing ${missing[*]}" >&2
   export DEBIAN_FRONTEND=noninteractive
   apt-get update -qq
-  apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi

@@ -10,7 +10,7 @@ root=$PWD
 bash scripts/deps.sh test
 
 jobs=$(nproc)
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DBRIDGE_SOAK_BUILD=ON >/dev/null
 cmake --build build -j "$jobs"
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBRIDGE_TESTS=ON -DBRIDGE_SANITIZE=ON >/dev/null
 cmake --build build/test -j "$jobs"

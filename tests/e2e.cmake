@@ -3,22 +3,19 @@
 add_executable(alert_window ${CMAKE_CURRENT_SOURCE_DIR}/e2e/alert_window.cpp)
 target_link_libraries(alert_window PRIVATE bridge_core)
 
-# Test builds of the bridge: one whose engine always fails, one that scans
-# with almost no pause for the soak run.
+# A test build of the bridge whose engine always fails. (The soak run's
+# build, alert-bridge-soak, is built with the shipped program in build/.)
 add_executable(alert-bridge-failing-engine ${PROJECT_SOURCE_DIR}/app/main.cpp)
 target_link_libraries(alert-bridge-failing-engine PRIVATE bridge_core)
 target_compile_definitions(alert-bridge-failing-engine PRIVATE
   BRIDGE_TESSERACT_CMD="${CMAKE_CURRENT_SOURCE_DIR}/data/e2e/failing_engine.sh")
 
-add_executable(alert-bridge-soak ${PROJECT_SOURCE_DIR}/app/main.cpp)
-target_link_libraries(alert-bridge-soak PRIVATE bridge_core)
-target_compile_definitions(alert-bridge-soak PRIVATE BRIDGE_SCAN_DELAY_MS=10)
-
 foreach(target e2e_test faults_test soak_test)
   if(TARGET ${target})
     target_sources(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/e2e/desktop.cpp)
-    add_dependencies(${target} alert_window alert-bridge-failing-engine alert-bridge-soak)
+    add_dependencies(${target} alert_window alert-bridge-failing-engine)
     target_compile_definitions(${target} PRIVATE
-      BRIDGE_SHIPPED_BINARY="${PROJECT_SOURCE_DIR}/build/alert-bridge")
+      BRIDGE_SHIPPED_BINARY="${PROJECT_SOURCE_DIR}/build/alert-bridge"
+      BRIDGE_SOAK_BINARY="${PROJECT_SOURCE_DIR}/build/alert-bridge-soak")
   endif()
 endforeach()

@@ -23,20 +23,7 @@ export CC=$host-gcc-posix CXX=$host-g++-posix AR=$host-ar RANLIB=$host-ranlib
 say() { printf '[windows deps] %s\n' "$*" >&2; }
 
 # --- Host packages ---------------------------------------------------------
-host_packages=(
-  g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 dpkg-dev
-  cmake ninja-build make pkg-config tcl8.6 bzip2 xz-utils zip
-)
-missing=()
-for package in "${host_packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
-done
-if ((${#missing[@]})); then
-  say "installing ${missing[*]}"
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq
-  apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
-fi
+bash "$root/scripts/deps.sh" windows
 
 # --- Source entries ---------------------------------------------------------
 # When the machine's apt sources have no deb-src entries, add them: the same

@@ -64,6 +64,13 @@ trap 'kill $bridge_pid 2>/dev/null; wait $bridge_pid 2>/dev/null' EXIT
 
 # --- The capture frame ------------------------------------------------------
 frame=$(probe frame "$frame_title")
+# The opacity comes a moment after the frame first shows; on a busy machine
+# the first look can fall in between.
+for _ in $(seq 20); do
+  grep -qx 'layered yes' <<<"$frame" && break
+  sleep 0.5
+  frame=$(probe frame "$frame_title")
+done
 check "the frame shows with its title" grep -q '^client ' <<<"$frame"
 check "the frame's inside is 300x150" grep -qx 'client 300x150' <<<"$frame"
 check "the frame is a layered window" grep -qx 'layered yes' <<<"$frame"

@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <sstream>
@@ -108,13 +107,9 @@ TEST(Soak, TwoThousandScansHoldNothingMore)
 {
     Desktop desktop("Trade alerts\nbuy,0.01\nsell,2\nSignal from the RSI strategy");
     testing_support::ScratchFolder mql5;
-    // The sanitizer's quarantine would otherwise hold freed memory and look
-    // like growth.
-    // BRIDGE_SOAK_BINARY runs the same soak on another build of the same
-    // program (a release build, say).
-    const char* other = std::getenv("BRIDGE_SOAK_BINARY");
-    desktop.start_bridge(other ? other : BRIDGE_BINARY_DIR "/tests/alert-bridge-soak",
-                         {"ASAN_OPTIONS=detect_leaks=0:quarantine_size_mb=0:allocator_release_to_os_interval_ms=0"});
+    // The soak build is built like the shipped program, without the
+    // sanitizers, so that its memory figures are the program's own.
+    desktop.start_bridge(BRIDGE_SOAK_BINARY);
     desktop.move_frame(100, 100);
     desktop.choose_folder(desktop.open_setup_window(), mql5.str());
 
@@ -129,9 +124,9 @@ TEST(Soak, TwoThousandScansHoldNothingMore)
     EXPECT_EQ(late.open_descriptors, early.open_descriptors);
     EXPECT_EQ(late.child_processes, 0);
     EXPECT_EQ(late.temporary_files, 0);
-    // Resident memory moves by a few pages as the allocator and the
-    // toolkit settle; growth per scan would show as megabytes.
-    EXPECT_LE(late.resident_kib, early.resident_kib + 1024) << "resident memory grew";
+    // A few pages of slack for the allocator; growth per scan would show
+    // as hundreds of kilobytes over 2,000 scans.
+    EXPECT_LE(late.resident_kib, early.resident_kib + 64) << "resident memory grew";
     EXPECT_EQ(desktop.bridge().err(), "");
     EXPECT_EQ(desktop.close_frame(), 0);
 }
