@@ -52,7 +52,6 @@ public:
     Tcl_Interp* raw() const noexcept { return interp_; }
 
 private:
-    std::vector<std::string> to_words(std::initializer_list<std::string_view> words);
     Tcl_Interp* interp_ = nullptr;
 };
 

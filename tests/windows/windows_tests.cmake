@@ -16,7 +16,7 @@ list(APPEND PORTABLE_TESTS
 
 # The stand-in engine: a Windows program that plays the OCR engine's part.
 add_executable(stand_in_engine ${CMAKE_CURRENT_SOURCE_DIR}/windows/stand_in/stand_in_engine.cpp)
-target_link_libraries(stand_in_engine PRIVATE shell32)
+target_link_libraries(stand_in_engine PRIVATE bridge_core shell32)
 
 foreach(source ${WINDOWS_TESTS} ${PORTABLE_TESTS})
   if(NOT EXISTS ${source})
@@ -37,7 +37,7 @@ endforeach()
 # The program tests' hands and eyes: finds the bridge's windows, reads
 # their size and opacity, clicks their widgets, answers the folder chooser.
 add_executable(window_probe ${CMAKE_CURRENT_SOURCE_DIR}/windows/stand_in/window_probe.cpp)
-target_link_libraries(window_probe PRIVATE shell32 user32)
+target_link_libraries(window_probe PRIVATE bridge_core shell32 user32)
 
 # Prints the bridge's console lines onto a console window of its own and
 # reads them back, for the console test.

@@ -15,8 +15,10 @@
 //                           STAND_IN_ENGINE_PROBE and whether the input is
 //                           a PNG file
 //
-// Only Windows' own API is used, so the program runs wherever the bridge
-// does; paths and texts are UTF-16 inside and UTF-8 in the files.
+// Besides the bridge's own UTF-16 to UTF-8 conversion, only Windows' own
+// API is used; paths and texts are UTF-16 inside and UTF-8 in the files.
+
+#include "platform/windows/wide_text.hpp"
 
 #include <string>
 #include <vector>
@@ -25,15 +27,7 @@
 
 namespace {
 
-std::string utf8(const std::wstring& wide)
-{
-    if (wide.empty())
-        return {};
-    int n = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
-    std::string out(static_cast<std::size_t>(n), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), out.data(), n, nullptr, nullptr);
-    return out;
-}
+using platform::windows::to_utf8;
 
 std::wstring environment(const wchar_t* name)
 {
@@ -112,9 +106,9 @@ int main()
     Log log(environment(L"STAND_IN_ENGINE_LOG"));
     const std::wstring mode = environment(L"STAND_IN_ENGINE_MODE");
 
-    log.line("command line: " + utf8(GetCommandLineW()));
+    log.line("command line: " + to_utf8(GetCommandLineW()));
     for (int i = 0; i < count; ++i)
-        log.line("argument " + std::to_string(i) + ": " + utf8(argv[i]));
+        log.line("argument " + std::to_string(i) + ": " + to_utf8(argv[i]));
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     GetStartupInfoW(&startup);
@@ -126,8 +120,8 @@ int main()
     log.line("standard input: " + standard_input_state());
     wchar_t folder[MAX_PATH];
     DWORD folder_length = GetCurrentDirectoryW(MAX_PATH, folder);
-    log.line("current folder: " + utf8(std::wstring(folder, folder_length)));
-    log.line("probe: " + utf8(environment(L"STAND_IN_ENGINE_PROBE")));
+    log.line("current folder: " + to_utf8(std::wstring(folder, folder_length)));
+    log.line("probe: " + to_utf8(environment(L"STAND_IN_ENGINE_PROBE")));
 
     if (count != 4 || std::wstring(argv[3]) != L"txt") {
         put(GetStdHandle(STD_ERROR_HANDLE), "usage: stand_in_engine input base txt\r\n");

@@ -16,6 +16,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include "platform/windows/wide_text.hpp"
+
 #include <string>
 #include <vector>
 #include <windows.h>
@@ -23,15 +25,7 @@
 
 namespace {
 
-std::string utf8(const std::wstring& wide)
-{
-    if (wide.empty())
-        return {};
-    int n = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
-    std::string out(static_cast<std::size_t>(n), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), out.data(), n, nullptr, nullptr);
-    return out;
-}
+using platform::windows::to_utf8;
 
 void say(const std::string& line)
 {
@@ -79,7 +73,7 @@ HWND wait_for(const std::wstring& title)
             return found.back();
         Sleep(100);
     }
-    say("no window " + utf8(title));
+    say("no window " + to_utf8(title));
     ExitProcess(1);
 }
 
@@ -178,7 +172,7 @@ int choose_folder(const std::wstring& path)
             SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(path.c_str()));
             Sleep(200);
             SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
-            say("answered the chooser in '" + utf8(text_of(dialog)) + "'");
+            say("answered the chooser in '" + to_utf8(text_of(dialog)) + "'");
             return 0;
         }
         Sleep(100);
@@ -193,7 +187,7 @@ int tree(const std::wstring& title)
     for (HWND child : children_of(window)) {
         RECT r{};
         GetWindowRect(child, &r);
-        say(utf8(class_of(child)) + " id=" + std::to_string(GetDlgCtrlID(child)) + " '" + utf8(text_of(child)) + "' "
+        say(to_utf8(class_of(child)) + " id=" + std::to_string(GetDlgCtrlID(child)) + " '" + to_utf8(text_of(child)) + "' "
             + std::to_string(r.left) + "," + std::to_string(r.top) + " " + std::to_string(r.right - r.left) + "x"
             + std::to_string(r.bottom - r.top) + (IsWindowVisible(child) ? "" : " hidden"));
     }
