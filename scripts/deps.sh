@@ -10,7 +10,7 @@ set -euo pipefail
 
 declare -A sets=(
   [run]="build-essential cmake ninja-build pkg-config
-         tk8.6-dev tesseract-ocr tesseract-ocr-eng
+         tcl-dev tk8.6-dev tesseract-ocr tesseract-ocr-eng
          libx11-dev libxcomposite-dev libxrandr-dev libpng-dev libutf8proc-dev"
   [test]="googletest libgtest-dev libbenchmark-dev clang libclang-rt-14-dev
           xvfb xdotool x11-utils x11-xserver-utils xauth fonts-dejavu-core imagemagick procps

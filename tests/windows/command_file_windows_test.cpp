@@ -3,7 +3,9 @@
 // 43 files, in a folder whose name is Vietnamese.
 
 #include "core/error.hpp"
-#include "link/extra_files.hpp"
+#include "setup/connect_step.hpp"
+#include "setup/extra_file_names.hpp"
+#include "setup/random_content.hpp"
 #include "platform/files.hpp"
 #include "platform/paths.hpp"
 #include "scan/command_file.hpp"

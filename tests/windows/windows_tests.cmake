@@ -12,7 +12,7 @@ file(GLOB WINDOWS_TESTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/windows/*_
 file(GLOB PORTABLE_TESTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/text/*_test.cpp)
 list(APPEND PORTABLE_TESTS
   ${CMAKE_CURRENT_SOURCE_DIR}/scan/trade_filter_test.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/link/random_content_test.cpp)
+  ${CMAKE_CURRENT_SOURCE_DIR}/setup/random_content_test.cpp)
 
 # The stand-in engine: a Windows program that plays the OCR engine's part.
 add_executable(stand_in_engine ${CMAKE_CURRENT_SOURCE_DIR}/windows/stand_in/stand_in_engine.cpp)

@@ -8,7 +8,7 @@
 // variable, so no answer is ever pasted into a script.
 
 #include "app/frame.hpp"
-#include "link/setup_window.hpp"
+#include "setup/setup_window.hpp"
 #include "support/toolkit.hpp"
 #include "tk/interp.hpp"
 

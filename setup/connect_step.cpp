@@ -1,4 +1,6 @@
-#include "link/extra_files.hpp"
+#include "setup/connect_step.hpp"
+#include "setup/extra_file_names.hpp"
+#include "setup/random_content.hpp"
 
 #include "core/context.hpp"
 #include "platform/console.hpp"

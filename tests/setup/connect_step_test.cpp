@@ -4,7 +4,9 @@
 #include "folder_check.hpp"
 
 #include "core/error.hpp"
-#include "link/extra_files.hpp"
+#include "setup/connect_step.hpp"
+#include "setup/extra_file_names.hpp"
+#include "setup/random_content.hpp"
 #include "platform/paths.hpp"
 #include "scan/command_file.hpp"
 #include "support/captured_output.hpp"

@@ -1,4 +1,4 @@
-#include "link/extra_files.hpp"
+#include "setup/random_content.hpp"
 
 #include <array>
 #include <cstdint>

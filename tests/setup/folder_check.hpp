@@ -1,7 +1,8 @@
 #pragma once
 // What a connect step leaves in a folder, read back from the disk.
 
-#include "link/extra_files.hpp"
+#include "setup/extra_file_names.hpp"
+#include "setup/random_content.hpp"
 #include "scan/command_file.hpp"
 #include "support/scratch_folder.hpp"
 

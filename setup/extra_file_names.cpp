@@ -1,4 +1,4 @@
-#include "link/extra_files.hpp"
+#include "setup/extra_file_names.hpp"
 
 namespace setup {
 

@@ -1,7 +1,7 @@
-#include "link/setup_window.hpp"
+#include "setup/setup_window.hpp"
 
 #include "core/context.hpp"
-#include "link/extra_files.hpp"
+#include "setup/connect_step.hpp"
 #include "platform/paths.hpp"
 #include "scan/command_file.hpp"
 

@@ -1,7 +1,8 @@
 // The random content of the extra files: its alphabet, and draws that are
 // uniform over it and come from a seeded generator.
 
-#include "link/extra_files.hpp"
+#include "setup/extra_file_names.hpp"
+#include "setup/random_content.hpp"
 
 #include <gtest/gtest.h>
 
