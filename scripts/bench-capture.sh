@@ -7,6 +7,7 @@
 # of at most 1.2. Figures only: nothing here fails on a slow result.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+bash scripts/deps.sh bench
 
 cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DBRIDGE_BENCHMARKS=ON >/dev/null
 cmake --build build/bench --target capture_bench >/dev/null

@@ -11,6 +11,7 @@ cd "$(dirname "$0")/.."
 runs=${1:-31}
 count=${2:-1000}
 build=${BRIDGE_BENCH_BUILD:-build/bench}
+bash scripts/deps.sh bench
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBRIDGE_BENCHMARKS=ON >/dev/null
 cmake --build "$build" --target ocr_bench >/dev/null

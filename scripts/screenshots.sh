@@ -1,16 +1,19 @@
 #!/usr/bin/env bash
 # Takes the README's two pictures under Xvfb, with a compositing manager so
 # that the frame's translucency shows: the capture frame over an alert, and
-# the setup window. Needs the test build (bash scripts/test.sh, or at least
-# its build step) for the alert window program.
+# the setup window. Installs what it needs and builds the bridge and the
+# tests' alert window program into build/screenshots/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
-bridge=$root/build/alert-bridge
-alert_window=${BRIDGE_ALERT_WINDOW:-$root/build/test/tests/alert_window}
-[[ -x $bridge && -x $alert_window ]] || { echo "build first: bash scripts/test.sh" >&2; exit 1; }
+bash scripts/deps.sh screenshots
+cmake -S . -B build/screenshots -G Ninja -DCMAKE_BUILD_TYPE=Release -DBRIDGE_TESTS=ON >/dev/null
+cmake --build build/screenshots --target alert-bridge alert_window >/dev/null
+bridge=$root/build/screenshots/alert-bridge
+alert_window=$root/build/screenshots/tests/alert_window
 
 number=$((4000 + RANDOM % 1000))
+while [[ -e /tmp/.X11-unix/X$number || -e /tmp/.X$number-lock ]]; do number=$((number + 1)); done
 Xvfb ":$number" -screen 0 1000x420x24 -nolisten tcp >/dev/null 2>&1 &
 pids=($!)
 trap 'kill "${pids[@]}" 2>/dev/null || true' EXIT

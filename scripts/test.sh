@@ -18,7 +18,7 @@ cmake --build build/test -j "$jobs"
 # A display of the tests' own, unless one was given.
 if [[ -z "${BRIDGE_TEST_DISPLAY:-}" ]]; then
   number=$((90 + RANDOM % 400))
-  while [[ -e /tmp/.X11-unix/X$number ]]; do number=$((number + 1)); done
+  while [[ -e /tmp/.X11-unix/X$number || -e /tmp/.X$number-lock ]]; do number=$((number + 1)); done
   Xvfb ":$number" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
   xvfb_pid=$!
   trap 'kill $xvfb_pid 2>/dev/null || true' EXIT
@@ -31,7 +31,7 @@ fi
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export LSAN_OPTIONS=suppressions=$root/tests/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-(cd build/test && ctest --output-on-failure -j "$jobs" "$@")
+bash scripts/ctest.sh build/test --output-on-failure -j "$jobs" "$@"
 
 # The Windows build, cross-compiled and tested under Wine (it installs its
 # own tools and starts its own display). Skipped when only some Linux tests

@@ -42,6 +42,6 @@ wineserver --persistent </dev/null >/dev/null 2>&1
 wine cmd.exe /c exit </dev/null >/dev/null 2>&1
 
 status=0
-(cd build/windows/bridge && ctest --output-on-failure) || status=1
+bash scripts/ctest.sh build/windows/bridge --output-on-failure || status=1
 bash scripts/windows/program_test.sh build/windows/dist/alert-bridge/bin build/windows/bridge/tests || status=1
 exit $status

@@ -31,7 +31,10 @@ foreach(source ${WINDOWS_TESTS} ${PORTABLE_TESTS})
   add_dependencies(${name} stand_in_engine console_reader)
   # Run under Wine (the toolchain's emulator); one process per executable.
   add_test(NAME ${name} COMMAND ${name})
-  set_tests_properties(${name} PROPERTIES TIMEOUT 120)
+  # A program with a skipped case shows as skipped, not passed (see
+  # scripts/ctest.sh).
+  set_tests_properties(${name} PROPERTIES TIMEOUT 120
+    SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
 endforeach()
 
 # The program tests' hands and eyes: finds the bridge's windows, reads
