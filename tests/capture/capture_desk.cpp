@@ -33,8 +33,9 @@ Box show_capture_frame(Desk& desk, int x, int y)
     tk.eval({"wm", "geometry", ".", corner});
     tk.eval({"wm", "deiconify", "."});
     tk.eval({"raise", "."});
+    // A generous limit: a busy machine may take a while to map it.
     bool shown = testing_support::run_events_until(
-        tk, [&] { return tk.eval({"winfo", "viewable", "."}) == "1"; });
+        tk, [&] { return tk.eval({"winfo", "viewable", "."}) == "1"; }, std::chrono::seconds(30));
     if (!shown)
         throw std::runtime_error("the capture frame did not show");
     tk.eval({"update"});

@@ -38,14 +38,28 @@ std::string name_of(const ::testing::TestParamInfo<Desktop>& info)
     return info.param.name;
 }
 
+// How long a test waits for the servers and managers: generous, so that a
+// busy machine does not run out of it; a test that passes never waits this
+// long.
+constexpr std::chrono::seconds wait_limit{30};
+
+// Waits until `done` is true or `wait_limit` has passed; returns `done`'s
+// last answer.
 bool wait_for(const std::function<bool()>& done)
 {
-    for (int i = 0; i < 200; ++i) {
-        if (done())
-            return true;
+    auto deadline = std::chrono::steady_clock::now() + wait_limit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return done();
         std::this_thread::sleep_for(std::chrono::milliseconds(25));
     }
-    return done();
+    return true;
+}
+
+bool lies_within(Box inner, Box outer)
+{
+    return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.width <= outer.x + outer.width
+        && inner.y + inner.height <= outer.y + outer.height;
 }
 
 class ManagedDesktop : public ::testing::TestWithParam<Desktop> {};
@@ -84,27 +98,37 @@ TEST_P(ManagedDesktop, FrameIsLeftOut)
 
     XWindow beneath = scene.add_window(WindowSpec{Box{100, 100, 700, 500}, 1});
     scene.sync();
-    ASSERT_TRUE(wait_for([&] { return scene.viewable(beneath); }));
+    ASSERT_TRUE(wait_for([&] { return scene.viewable(beneath); })) << "the window beneath did not show";
 
     app::build_capture_frame(tk, [] {});
     tk.eval({"wm", "geometry", ".", "+300+250"});
     tk.eval({"wm", "deiconify", "."});
-    ASSERT_TRUE(testing_support::run_events_until(tk, [&] { return tk.eval({"winfo", "viewable", "."}) == "1"; }));
+    ASSERT_TRUE(testing_support::run_events_until(
+        tk, [&] { return tk.eval({"winfo", "viewable", "."}) == "1"; }, wait_limit))
+        << "the frame did not show";
     tk.eval({"raise", "."});
-    // Time for the managers to place, decorate and paint.
-    testing_support::run_events_for(tk, std::chrono::milliseconds(500));
 
-    Box frame{tk::winfo_int(tk, ".", "rootx"), tk::winfo_int(tk, ".", "rooty"), tk::winfo_int(tk, ".", "width"),
-              tk::winfo_int(tk, ".", "height")};
-    Box inside = scene.placed(beneath);
-    ASSERT_TRUE(frame.x >= inside.x && frame.y >= inside.y && frame.x + frame.width <= inside.x + inside.width
-                && frame.y + frame.height <= inside.y + inside.height)
-        << "the frame is not over the window beneath it";
-    ScreenModel model(1280, 800, Rgb{});
-    model.paint_pattern(inside, 1);
-    scan::RgbImage want = model.cut(frame.x, frame.y, frame.width, frame.height);
+    // The managers place, decorate and paint in their own time: wait until
+    // the frame stands over the window beneath it and the screen shows it.
+    Box frame, inside;
+    scan::RgbImage want;
+    std::string waiting_for;
+    bool settled = testing_support::run_events_until(tk, [&] {
+        frame = Box{tk::winfo_int(tk, ".", "rootx"), tk::winfo_int(tk, ".", "rooty"), tk::winfo_int(tk, ".", "width"),
+                    tk::winfo_int(tk, ".", "height")};
+        inside = scene.placed(beneath);
+        if (!lies_within(frame, inside)) {
+            waiting_for = "the frame to stand over the window beneath it";
+            return false;
+        }
+        ScreenModel model(1280, 800, Rgb{});
+        model.paint_pattern(inside, 1);
+        want = model.cut(frame.x, frame.y, frame.width, frame.height);
+        waiting_for = "the screen to show the frame";
+        return first_difference(scene.read_root(frame), want) != "";
+    }, wait_limit);
+    ASSERT_TRUE(settled) << "waiting for " << waiting_for;
 
-    EXPECT_NE(first_difference(scene.read_root(frame), want), "") << "the screen does not show the frame";
     EXPECT_EQ(first_difference(scan::capture_screen_area(frame.x, frame.y, frame.width, frame.height), want), "");
 }
 

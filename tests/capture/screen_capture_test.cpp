@@ -82,10 +82,13 @@ TEST_F(ScreenCapture, ShowsWhatLiesBeneathTheFrame)
     ASSERT_EQ(frame.width, 300);
     ASSERT_EQ(frame.height, 150);
 
-    // The screen itself shows the frame's tint and its button: a capture
-    // that kept layered windows would not pass.
-    testing_support::run_events_for(desk->toolkit, std::chrono::milliseconds(100));
-    EXPECT_NE(first_difference(scene->read_root(frame), expected(frame)), "");
+    // The screen itself shows the frame's tint and its button, once the
+    // toolkit has drawn them: a capture that kept layered windows would not
+    // pass.
+    EXPECT_TRUE(testing_support::run_events_until(
+        desk->toolkit, [&] { return first_difference(scene->read_root(frame), expected(frame)) != ""; },
+        std::chrono::seconds(30)))
+        << "waiting for the screen to show the frame";
 
     EXPECT_EQ(first_difference(capture(frame), expected(frame)), "");
 }

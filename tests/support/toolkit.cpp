@@ -26,7 +26,9 @@ bool run_events_until(tk::Interp&, const std::function<bool()>& done, std::chron
     while (!done()) {
         if (std::chrono::steady_clock::now() >= deadline)
             return done();
-        while (Tcl_DoOneEvent(TCL_DONT_WAIT | TCL_ALL_EVENTS)) {
+        // A timer that re-arms itself at once would keep this loop busy
+        // for ever; the deadline ends it too.
+        while (Tcl_DoOneEvent(TCL_DONT_WAIT | TCL_ALL_EVENTS) && std::chrono::steady_clock::now() < deadline) {
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
