@@ -1,13 +1,8 @@
 #pragma once
 // The bridge's fixed values. The shipped program has no setting that
-// changes them; only a test build of the program may compile it with other
-// values (a stand-in engine, a short scan delay).
-
-#include "platform/engine_path.hpp"
-
-#ifndef BRIDGE_SCAN_DELAY_MS
-#define BRIDGE_SCAN_DELAY_MS 5000
-#endif
+// changes them; it links app/fixed_values.cpp. A test build of the program
+// links a values file of its own instead (a stand-in engine, a short scan
+// delay), as the platform layer links one body per platform.
 
 namespace app {
 
@@ -18,14 +13,7 @@ struct FixedValues {
     int clear_delay_ms;
 };
 
-inline FixedValues fixed_values()
-{
-#ifdef BRIDGE_TESSERACT_CMD
-    const char* engine = BRIDGE_TESSERACT_CMD;
-#else
-    const char* engine = platform::default_tesseract_cmd;
-#endif
-    return FixedValues{engine, BRIDGE_SCAN_DELAY_MS, 12000, 180000};
-}
+// The values this program was linked with.
+FixedValues fixed_values();
 
 } // namespace app

@@ -6,6 +6,7 @@
 #   fuzz         the trade-line filter's fuzz target (clang, libFuzzer)
 #   bench        the benchmarks
 #   screenshots  the README's pictures
+#   reading      the table of what the bridge reads (scripts/reading-table.sh)
 #   windows      cross-compiling the Windows program
 #   wine         running the Windows tests under Wine
 # Every set but windows and wine brings run with it. Without an argument: run.
@@ -22,15 +23,19 @@ declare -A sets=(
   [bench]="xvfb x11-utils tk8.6 imagemagick fonts-dejavu-core procps"
   [screenshots]="googletest libgtest-dev xvfb xdotool x11-utils x11-xserver-utils
                  fonts-dejavu-core imagemagick xcompmgr"
+  [reading]="xvfb xdotool x11-utils x11-xserver-utils tk8.6 imagemagick
+             fonts-dejavu-core fonts-liberation2"
   [windows]="g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 dpkg-dev
              cmake ninja-build make pkg-config tcl8.6 bzip2 xz-utils zip"
   [wine]="wine wine64 xvfb xdotool x11-utils"
 )
 
 wanted=("${@:-run}")
-for set in "${wanted[@]}"; do
-  [[ $set == windows || $set == wine ]] || { wanted+=(run); break; }
-done
+if [[ " ${wanted[*]} " != *" run "* ]]; then
+  for set in "${wanted[@]}"; do
+    [[ $set == windows || $set == wine ]] || { wanted+=(run); break; }
+  done
+fi
 
 missing=()
 for set in "${wanted[@]}"; do

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Installs what the bridge and its tests need, builds the program into
-# build/ and the tests (under AddressSanitizer and UndefinedBehaviorSanitizer)
-# into build/test/, starts Xvfb and runs every test; then builds the Windows
+# Installs what the bridge and its tests need, builds the tests and the
+# programs they run into build/test/ (under AddressSanitizer and
+# UndefinedBehaviorSanitizer, but for the soak run's build, whose memory
+# figures must be the program's own), starts Xvfb and runs every test; a
+# skipped test fails the run (scripts/ctest.sh). Then it builds the Windows
 # program with mingw-w64 and runs its tests under Wine. Arguments go to
 # ctest (for example -R EndToEnd) and leave the Windows part out.
 set -euo pipefail
@@ -10,8 +12,6 @@ root=$PWD
 bash scripts/deps.sh test
 
 jobs=$(nproc)
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DBRIDGE_SOAK_BUILD=ON >/dev/null
-cmake --build build -j "$jobs"
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBRIDGE_TESTS=ON -DBRIDGE_SANITIZE=ON >/dev/null
 cmake --build build/test -j "$jobs"
 

@@ -41,7 +41,8 @@ public:
     // Presses "Start" and returns the new setup window.
     Window open_setup_window();
     // Presses "Chọn thư mục" in `setup`, types `folder` into the toolkit's
-    // folder chooser and confirms it with OK.
+    // folder chooser over what it held, checks that the chooser's entry
+    // holds just that, and confirms it. Throws when any of it fails.
     void choose_folder(Window setup, const std::string& folder);
     // Presses "Kết nối EA" in `setup`.
     void connect(Window setup);
@@ -56,6 +57,8 @@ public:
 
 private:
     void click(Window window, int x, int y);
+    // Moves a top-level and waits until it stands there.
+    void move_window(Window window, int x, int y, const char* what);
     testing_support::PrivateDisplay display_{1280, 800};
     std::string previous_display_;
     testing_support::ScratchFolder alert_folder_;

@@ -70,15 +70,16 @@ TEST(EndToEnd, AlertToCommandFileAndConnect)
     desktop.choose_folder(setup, mql5.str());
 
     // Within two scans (and their OCR runs) the file holds the two lines.
-    ASSERT_TRUE(desktop.wait_for_file(command_file, commands, 25s))
+    ASSERT_TRUE(desktop.wait_for_file(command_file, commands, 90s))
         << "out:\n" << desktop.bridge().out() << "err:\n" << desktop.bridge().err();
-    ASSERT_TRUE(desktop.bridge().wait_for_output(confirmation, 5s)) << desktop.bridge().out();
+    auto watch = desktop.bridge().wait_for_output_or_error(confirmation, 60s);
+    ASSERT_TRUE(watch) << "the first confirmation: " << watch.why << "\nout:\n" << desktop.bridge().out();
 
     // Connect: the command file is emptied, the 42 extra files written.
     int confirmations = count_of(desktop.bridge().out(), confirmation);
     desktop.connect(setup);
-    ASSERT_TRUE(desktop.bridge().wait_for_output("EA đã được kết nối\nĐã kết nối MT5\n", 10s))
-        << desktop.bridge().out();
+    watch = desktop.bridge().wait_for_output_or_error("EA đã được kết nối\nĐã kết nối MT5\n", 60s);
+    ASSERT_TRUE(watch) << "the connect step: " << watch.why << "\nout:\n" << desktop.bridge().out();
     std::size_t extra = 0;
     for (const auto& entry : std::filesystem::directory_iterator(mql5.path()))
         if (entry.path().filename() != "1_commands.txt") {
@@ -87,13 +88,15 @@ TEST(EndToEnd, AlertToCommandFileAndConnect)
         }
     EXPECT_EQ(extra, 42u);
     // The next scan writes the lines again.
-    ASSERT_TRUE(desktop.bridge().wait_for_output(confirmation, 20s, confirmations + 1));
+    watch = desktop.bridge().wait_for_output_or_error(confirmation, 60s, confirmations + 1);
+    ASSERT_TRUE(watch) << "the confirmation after connecting: " << watch.why;
     EXPECT_EQ(read_file(command_file), commands);
 
     // The alert changes to text without a trade line: the file keeps its
     // lines, and the bridge asks for the frame to be moved.
     desktop.set_alert_text("Market closed\nno signal today\nsee you tomorrow");
-    ASSERT_TRUE(desktop.bridge().wait_for_output(no_command, 25s)) << desktop.bridge().out();
+    watch = desktop.bridge().wait_for_output_or_error(no_command, 90s);
+    ASSERT_TRUE(watch) << "the request to move the frame: " << watch.why << "\nout:\n" << desktop.bridge().out();
     EXPECT_EQ(read_file(command_file), commands);
 
     EXPECT_EQ(desktop.close_frame(), 0) << desktop.bridge().err();

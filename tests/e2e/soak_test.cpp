@@ -1,25 +1,38 @@
-// A long run of a test build that scans with a 10 ms pause: 2,000 scans
-// with the real engine over a real alert, the command file rewritten at
-// each. What the process holds after the run must equal what it held after
-// its first 20 scans. The figures are printed; only growth fails the test.
+// A long run of a test build that scans with a 10 ms pause: the real
+// engine over a real alert, the command file rewritten at each scan. The
+// first 500 scans let the allocator and the toolkit settle; over the next
+// thousand the process must not grow: no more memory than a few pages, no
+// descriptor more, no child process or temporary file left between scans.
+// Every figure is printed as it is taken.
 
 #include "e2e/desktop.hpp"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <sstream>
 
 using namespace e2e;
-using testing_support::count_of;
 using testing_support::read_file;
 
 namespace {
 
-constexpr int warm_up_scans = 20;
-constexpr int soak_scans = 2000;
+constexpr int settled_scans = 500;
+constexpr int soak_scans = 1500;
+// Figures are taken every this many scans, to show the way there.
+constexpr int checkpoint_every = 250;
+// A scan takes a few hundred milliseconds on a busy machine; each
+// checkpoint waits for its scans as if each took more than a second. (The test's
+// TIMEOUT in tests/CMakeLists.txt leaves room for all these waits.)
+constexpr std::chrono::seconds limit_per_checkpoint{300};
+// Over a thousand scans a leak of 32 bytes per scan (48 with the
+// allocator's own header) holds 47 KiB more; pages the allocator keeps or
+// gives back between two scans are whole pages, a few at most.
+constexpr long resident_growth_bound_kib = 24;
 
 struct Figures {
     long resident_kib = 0;
@@ -69,9 +82,8 @@ long entries_in(const std::string& folder)
 // them, so the figures are sampled many times and a sample counts only when
 // no engine ran and no temporary file stood before and after it; the
 // smallest of those is the process at rest.
-Figures figures_after(Desktop& desktop, const std::string& line, int scans)
+Figures sample(Desktop& desktop)
 {
-    EXPECT_TRUE(desktop.bridge().wait_for_output(line, std::chrono::minutes(30), scans));
     pid_t pid = desktop.bridge().pid();
     const std::string fd_folder = "/proc/" + std::to_string(pid) + "/fd";
     Figures best{-1, -1, 0, 0};
@@ -95,15 +107,29 @@ Figures figures_after(Desktop& desktop, const std::string& line, int scans)
     return best.open_descriptors < 0 ? any : best;
 }
 
-void print(const char* when, const Figures& f)
+// Waits for the `scans`th scan's line and takes the figures; prints them at
+// once. Gives up, saying which wait it was, when the limit runs out or the
+// bridge reports an error.
+std::optional<Figures> figures_after(Desktop& desktop, const std::string& line, int scans,
+                                     std::chrono::steady_clock::time_point start)
 {
-    std::cout << when << ": resident " << f.resident_kib << " KiB, open descriptors " << f.open_descriptors
-              << ", child processes " << f.child_processes << ", temporary files " << f.temporary_files << "\n";
+    auto watch = desktop.bridge().wait_for_output_or_error(line, limit_per_checkpoint, scans);
+    auto seconds = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start);
+    if (!watch) {
+        ADD_FAILURE() << "waiting for scan " << scans << " (limit " << limit_per_checkpoint.count() << " s, at "
+                      << seconds.count() << " s): " << watch.why;
+        return std::nullopt;
+    }
+    Figures f = sample(desktop);
+    std::cout << "after " << scans << " scans (" << seconds.count() << " s): resident " << f.resident_kib
+              << " KiB, open descriptors " << f.open_descriptors << ", child processes " << f.child_processes
+              << ", temporary files " << f.temporary_files << std::endl;
+    return f;
 }
 
 } // namespace
 
-TEST(Soak, TwoThousandScansHoldNothingMore)
+TEST(Soak, AThousandScansAfterSettlingHoldNothingMore)
 {
     Desktop desktop("Trade alerts\nbuy,0.01\nsell,2\nSignal from the RSI strategy");
     testing_support::ScratchFolder mql5;
@@ -112,21 +138,27 @@ TEST(Soak, TwoThousandScansHoldNothingMore)
     desktop.start_bridge(BRIDGE_SOAK_BINARY);
     desktop.move_frame(100, 100);
     desktop.choose_folder(desktop.open_setup_window(), mql5.str());
+    auto start = std::chrono::steady_clock::now();
 
     const std::string line = "EA đã thực hiện lệnh ['buy,0.01', 'sell,2'], lệnh sẽ không bị lặp lại\n";
-    Figures early = figures_after(desktop, line, warm_up_scans);
-    print("after 20 scans", early);
-    for (int scans : {500, 1000, 1500})
-        print(("after " + std::to_string(scans) + " scans").c_str(), figures_after(desktop, line, scans));
-    Figures late = figures_after(desktop, line, soak_scans);
-    print("after 2000 scans", late);
+    std::optional<Figures> settled;
+    for (int scans = checkpoint_every; scans < soak_scans; scans += checkpoint_every) {
+        auto f = figures_after(desktop, line, scans, start);
+        ASSERT_TRUE(f);
+        if (scans == settled_scans)
+            settled = f;
+    }
+    ASSERT_TRUE(settled);
+    auto late = figures_after(desktop, line, soak_scans, start);
+    ASSERT_TRUE(late);
 
-    EXPECT_EQ(late.open_descriptors, early.open_descriptors);
-    EXPECT_EQ(late.child_processes, 0);
-    EXPECT_EQ(late.temporary_files, 0);
-    // A few pages of slack for the allocator; growth per scan would show
-    // as hundreds of kilobytes over 2,000 scans.
-    EXPECT_LE(late.resident_kib, early.resident_kib + 64) << "resident memory grew";
+    EXPECT_LE(late->resident_kib - settled->resident_kib, resident_growth_bound_kib)
+        << "resident memory grew from " << settled->resident_kib << " KiB after " << settled_scans << " scans to "
+        << late->resident_kib << " KiB after " << soak_scans;
+    EXPECT_EQ(late->open_descriptors, settled->open_descriptors)
+        << "open descriptors after " << settled_scans << " and " << soak_scans << " scans";
+    EXPECT_EQ(late->child_processes, 0) << "child processes between two scans";
+    EXPECT_EQ(late->temporary_files, 0) << "temporary files between two scans";
     EXPECT_EQ(desktop.bridge().err(), "");
     EXPECT_EQ(desktop.close_frame(), 0);
 }

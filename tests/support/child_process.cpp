@@ -133,6 +133,30 @@ bool ChildProcess::wait_for_output(const std::string& text, std::chrono::millise
     return true;
 }
 
+ChildProcess::Watch ChildProcess::wait_for_output_or_error(const std::string& text, std::chrono::milliseconds limit,
+                                                           int count)
+{
+    auto deadline = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        // The error stream first: output that comes with a report still
+        // ends the wait on the report.
+        std::string error = err();
+        int seen = count_of(out(), text);
+        if (!error.empty())
+            return {false, "the program reported an error after " + std::to_string(seen) + " of " +
+                               std::to_string(count) + ":\n" + error};
+        if (seen >= count)
+            return {true, ""};
+        if (!running())
+            return {false, "the program ended (status " + std::to_string(*status_) + ") after " +
+                               std::to_string(seen) + " of " + std::to_string(count)};
+        if (std::chrono::steady_clock::now() >= deadline)
+            return {false, "no more after " + std::to_string(limit.count() / 1000) + " s: " + std::to_string(seen) +
+                               " of " + std::to_string(count)};
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+}
+
 int count_of(const std::string& haystack, const std::string& needle)
 {
     int n = 0;

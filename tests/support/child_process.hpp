@@ -38,6 +38,16 @@ public:
     // Waits until standard output holds `text` `count` times.
     bool wait_for_output(const std::string& text, std::chrono::milliseconds limit, int count = 1);
 
+    // How a wait that watches the error stream too ended.
+    struct Watch {
+        bool found;
+        std::string why; // when not found: what ended the wait
+        explicit operator bool() const { return found; }
+    };
+    // Waits as wait_for_output does, but gives up at once when anything
+    // reaches standard error or the child has ended.
+    Watch wait_for_output_or_error(const std::string& text, std::chrono::milliseconds limit, int count = 1);
+
 private:
     pid_t pid_ = -1;
     std::optional<int> status_;
