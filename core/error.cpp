@@ -11,6 +11,10 @@ SystemError::SystemError(int error_number, const std::string& what_was_done)
 {
 }
 
+SystemError::SystemError(const std::string& what_failed) : Error(what_failed), error_number_(0)
+{
+}
+
 TesseractNotFoundError::TesseractNotFoundError(const std::string& engine_path)
     : Error(engine_path + " is not installed or it's not in your PATH. See README file for more information.")
 {
@@ -19,7 +23,7 @@ TesseractNotFoundError::TesseractNotFoundError(const std::string& engine_path)
 namespace {
 
 // "(status, 'message')", the pair that the error's text shows.
-std::string status_and_message(int status, const std::string& message)
+std::string status_and_message(long long status, const std::string& message)
 {
     std::string out = "(";
     out += std::to_string(status);
@@ -31,7 +35,7 @@ std::string status_and_message(int status, const std::string& message)
 
 } // namespace
 
-TesseractError::TesseractError(int status, std::string message)
+TesseractError::TesseractError(long long status, std::string message)
     : Error(status_and_message(status, message)), status_(status), message_(std::move(message))
 {
 }

@@ -18,12 +18,18 @@ public:
     virtual const char* kind() const noexcept = 0;
 };
 
-// A call into the operating system failed. The message holds the operation,
-// the path or object, and the system's own text, for example
+// A call into the operating system, or into a library that stands for it
+// (the X server, libpng), failed. When the system gave an error number the
+// message holds the operation, the path or object, and the system's own
+// text, for example
 //   cannot open file '/x/1_commands.txt' for writing: No such file or directory
+// When it gave none (an X request that returned nothing, a picture libpng
+// refused), the message alone says what failed and error_number() is 0.
 class SystemError : public Error {
 public:
     SystemError(int error_number, const std::string& what_was_done);
+    explicit SystemError(const std::string& what_failed);
+    // The errno value, or 0 when no system call set one.
     int error_number() const noexcept { return error_number_; }
     const char* kind() const noexcept override { return "SystemError"; }
 
@@ -59,21 +65,27 @@ public:
     const char* kind() const noexcept override { return "TesseractNotFoundError"; }
 };
 
-// The OCR engine ended with a non-zero exit status.
+// The OCR engine ended with a non-zero exit status: the status as the
+// system gave it, so on Windows the exit code without sign (3221225477 for
+// an access violation, 0xC0000005), on POSIX minus the number of the
+// signal that ended it.
 class TesseractError : public Error {
 public:
-    TesseractError(int status, std::string message);
-    int status() const noexcept { return status_; }
+    TesseractError(long long status, std::string message);
+    long long status() const noexcept { return status_; }
     const std::string& message() const noexcept { return message_; }
     const char* kind() const noexcept override { return "TesseractError"; }
 
 private:
-    int status_;
+    long long status_;
     std::string message_;
 };
 
-// Something the bridge itself found wrong while starting (no display, no
-// Composite extension). Only start-up raises it.
+// Something the bridge itself found wrong while starting (a display whose
+// server lacks the Composite extension or shows colours through a colour
+// map, a toolkit without its folder chooser). Only start-up raises it. A
+// display that cannot be opened at all is the toolkit's to report: Tk_Init
+// fails, and that is a ToolkitError.
 class StartupError : public Error {
 public:
     using Error::Error;

@@ -7,9 +7,10 @@
 namespace platform {
 
 struct FinishedProcess {
-    // The exit status; a program ended by a signal gives minus the signal's
-    // number.
-    int exit_status = 0;
+    // The exit status as the system gave it: on POSIX a program ended by a
+    // signal gives minus the signal's number; on Windows it is the exit
+    // code, 32 bits without sign (0xC0000005 is 3221225477).
+    long long exit_status = 0;
     // Everything the program wrote to its error stream.
     std::string error_output;
 };
@@ -22,7 +23,8 @@ struct FinishedProcess {
 //
 // Throws bridge::SystemError when the program cannot be started; its
 // error_number() is ENOENT or ENOTDIR when the file, or a folder on its
-// path, does not exist.
+// path, does not exist. Any other reason is the system's own error (on
+// Windows its text and code, with error_number() 0).
 FinishedProcess run_to_end(const std::vector<std::string>& argv);
 
 } // namespace platform

@@ -14,7 +14,9 @@
 namespace scan {
 
 // The full path of the command file; empty until the user chooses a
-// folder. Only the folder choice writes it.
+// folder. Only the folder choice writes it. It is a path of the platform
+// (tk/native_path.hpp), as the file calls take it: on POSIX the bytes of
+// the name on disk, on Windows UTF-8; never the toolkit's own text.
 extern std::string file_path;
 
 // The name of the command file inside the chosen folder.

@@ -2,7 +2,6 @@
 
 #include "core/error.hpp"
 
-#include <cerrno>
 #include <cstring>
 #include <new>
 #include <png.h>
@@ -129,7 +128,7 @@ std::string encode_png(const RgbImage& image)
     std::string bytes;
     std::string problem;
     if (!encode(image, bytes, problem))
-        throw bridge::SystemError(EINVAL, "cannot encode the image as PNG (" + problem + ")");
+        throw bridge::SystemError("cannot encode the image as PNG (" + problem + ")");
     return bytes;
 }
 
@@ -138,7 +137,7 @@ void write_png(const RgbImage& image, platform::OutputFile& file)
     std::string bytes;
     std::string problem;
     if (!encode(image, bytes, problem))
-        throw bridge::SystemError(EINVAL, "cannot write image file '" + file.path() + "' (" + problem + ")");
+        throw bridge::SystemError("cannot write image file '" + file.path() + "' (" + problem + ")");
     file.write(bytes);
     file.close();
 }

@@ -6,7 +6,6 @@
 #include "platform/temp_folder.hpp"
 #include "text/quoted.hpp"
 
-#include <cerrno>
 #include <optional>
 #include <random>
 #include <vector>
@@ -64,8 +63,7 @@ std::string choose_temp_folder()
         if (is_usable(folder))
             return folder;
     }
-    throw bridge::SystemError(ENOENT, "cannot find a usable temporary folder among "
-                                          + text::list_notation(candidates));
+    throw bridge::SystemError("cannot find a usable temporary folder among " + text::list_notation(candidates));
 }
 
 } // namespace

@@ -28,6 +28,10 @@ else
   export DISPLAY=$BRIDGE_TEST_DISPLAY
 fi
 
+# The tests' texts are Vietnamese: they run in a UTF-8 locale, and those
+# that need another one set it themselves.
+export LANG=C.UTF-8
+unset LC_ALL LC_CTYPE
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export LSAN_OPTIONS=suppressions=$root/tests/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1

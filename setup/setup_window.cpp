@@ -4,6 +4,7 @@
 #include "setup/connect_step.hpp"
 #include "platform/paths.hpp"
 #include "scan/command_file.hpp"
+#include "tk/native_path.hpp"
 
 #include <string>
 
@@ -31,19 +32,22 @@ std::string new_window_path(tk::Interp& root)
 
 // The folder choice of one window: asks for a folder and, unless the user
 // cancelled, makes the command file's path the file in that folder. The
-// shared path is set before the entry is touched, so it holds even when the
-// window was closed while the chooser was open; the entry update then fails
-// and the error goes to the callback error report.
+// chooser's answer is the toolkit's text; it becomes a path of the
+// platform (and the path shown becomes the toolkit's text again) only
+// through tk/native_path.hpp. The shared path is set before the entry is
+// touched, so it holds even when the window was closed while the chooser
+// was open; the entry update then fails and the error goes to the callback
+// error report.
 void choose_directory(tk::Interp& root, const std::string& file_path_entry)
 {
     std::string directory = bridge::with_context("asking for the folder",
-        [&] { return root.eval({"tk_chooseDirectory"}); });
+        [&] { return tk::native_path(root.eval({"tk_chooseDirectory"})); });
     if (directory.empty())
         return;
     scan::file_path = platform::join_path(directory, scan::command_file_name);
     bridge::with_context("showing the command file's path", [&] {
         root.eval({file_path_entry, "delete", "0", "end"});
-        root.eval({file_path_entry, "insert", "0", scan::file_path});
+        root.eval({file_path_entry, "insert", "0", tk::toolkit_text(scan::file_path)});
     });
 }
 

@@ -1,5 +1,6 @@
 #include "tk/callback.hpp"
 
+#include "core/error.hpp"
 #include "platform/console.hpp"
 #include "tk/error_report.hpp"
 
@@ -61,13 +62,21 @@ int background_error(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const ob
     return TCL_OK;
 }
 
+// Runs a script of the binding's own; a refusal is a ToolkitError with
+// Tcl's result as its message, as in Interp::eval.
+void evaluate(Tcl_Interp* interp, const char* script)
+{
+    if (Tcl_EvalEx(interp, script, -1, TCL_EVAL_GLOBAL) != TCL_OK)
+        throw bridge::ToolkitError(Tcl_GetStringResult(interp));
+}
+
 } // namespace
 
 void install_trampoline(Tcl_Interp* interp)
 {
-    Tcl_Eval(interp, "namespace eval ::bridge {}");
+    evaluate(interp, "namespace eval ::bridge {}");
     Tcl_CreateObjCommand(interp, "::bridge::background_error", background_error, nullptr, nullptr);
-    Tcl_Eval(interp, "interp bgerror {} ::bridge::background_error");
+    evaluate(interp, "interp bgerror {} ::bridge::background_error");
 }
 
 std::string register_callback(Tcl_Interp* interp, const std::string& name, std::function<void()> fn)

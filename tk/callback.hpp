@@ -15,7 +15,8 @@ struct Tcl_Interp;
 namespace tk {
 
 // Sets up the bridge's namespace and routes any background error that Tcl
-// itself raises to the same report, never to a dialog.
+// itself raises to the same report, never to a dialog. Throws
+// bridge::ToolkitError with Tcl's message when Tcl refuses a step of it.
 void install_trampoline(Tcl_Interp* interp);
 
 // Creates a Tcl command that calls `fn` through the trampoline and returns

@@ -17,10 +17,11 @@ namespace tk {
 std::string format_error_report(std::string_view callback_name, std::exception_ptr error);
 
 // The last line of the trace alone: "<kind>: <message>" of the innermost
-// error. Start-up uses it too.
+// error, without the steps that led to it.
 std::string describe_error(std::exception_ptr error);
 
 // Every line of the trace after the header, each ended by a line feed.
+// Start-up uses it too, below its own header "Start-up failed".
 std::string format_trace(std::exception_ptr error);
 
 } // namespace tk

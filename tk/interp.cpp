@@ -27,7 +27,13 @@ Interp::Interp(const char* argv0)
         interp_ = nullptr;
         throw bridge::ToolkitError(message);
     }
-    install_trampoline(interp_);
+    try {
+        install_trampoline(interp_);
+    } catch (...) {
+        Tcl_DeleteInterp(interp_);
+        interp_ = nullptr;
+        throw;
+    }
 }
 
 Interp::~Interp()

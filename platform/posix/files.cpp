@@ -1,6 +1,7 @@
 #include "platform/files.hpp"
 
 #include "core/error.hpp"
+#include "platform/posix/unique_fd.hpp"
 
 #include <cerrno>
 #include <climits>
@@ -78,15 +79,14 @@ bool OutputFile::is_name_taken(int error_number) noexcept
 
 std::string read_whole_file(const std::string& path)
 {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        throw bridge::SystemError(errno, "cannot open file " + quoted_path(path) + " for reading");
     // Closed on every way out, a std::bad_alloc from the append included.
-    std::unique_ptr<int, void (*)(int*)> closer(&fd, [](int* open_fd) { ::close(*open_fd); });
+    posix::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd.is_open())
+        throw bridge::SystemError(errno, "cannot open file " + quoted_path(path) + " for reading");
     std::string out;
     char buffer[65536];
     for (;;) {
-        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
         if (n < 0) {
             if (errno == EINTR)
                 continue;

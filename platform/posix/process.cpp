@@ -1,6 +1,7 @@
 #include "platform/process.hpp"
 
 #include "core/error.hpp"
+#include "platform/posix/unique_fd.hpp"
 
 #include <cerrno>
 #include <csignal>
@@ -17,55 +18,24 @@ namespace platform {
 
 namespace {
 
-// One file descriptor, closed by its destructor.
-class Fd {
-public:
-    Fd() = default;
-    explicit Fd(int fd) : fd_(fd) {}
-    ~Fd() { reset(); }
-    Fd(Fd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-    Fd& operator=(Fd&& other) noexcept
-    {
-        if (this != &other) {
-            reset();
-            fd_ = std::exchange(other.fd_, -1);
-        }
-        return *this;
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-
-    int get() const noexcept { return fd_; }
-    bool is_open() const noexcept { return fd_ >= 0; }
-    // Closes now. A close that fails still leaves the descriptor closed on
-    // POSIX, so there is nothing to retry.
-    void reset() noexcept
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-        fd_ = -1;
-    }
-
-private:
-    int fd_ = -1;
-};
+using posix::UniqueFd;
 
 struct Pipe {
-    Fd read_end;
-    Fd write_end;
+    UniqueFd read_end;
+    UniqueFd write_end;
 };
 
 // A descriptor at 3 or above. If the bridge runs with one of its standard
 // streams closed, pipe() can hand out 0, 1 or 2, and the child's dup2 onto
 // those numbers would then overwrite one pipe end with another.
-Fd above_standard_streams(Fd fd)
+UniqueFd above_standard_streams(UniqueFd fd)
 {
     if (fd.get() > 2)
         return fd;
     int moved = ::fcntl(fd.get(), F_DUPFD_CLOEXEC, 3);
     if (moved < 0)
         throw bridge::SystemError(errno, "cannot create a pipe for the child program");
-    return Fd(moved);
+    return UniqueFd(moved);
 }
 
 // Both ends close on exec: the child gets only the copies that the spawn's
@@ -76,8 +46,8 @@ Pipe make_pipe()
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0)
         throw bridge::SystemError(errno, "cannot create a pipe for the child program");
-    Fd read_end(fds[0]);
-    Fd write_end(fds[1]);
+    UniqueFd read_end(fds[0]);
+    UniqueFd write_end(fds[1]);
     return Pipe{above_standard_streams(std::move(read_end)), above_standard_streams(std::move(write_end))};
 }
 
@@ -185,7 +155,7 @@ private:
 // until both have ended: the output is dropped, the error output returned.
 // Reading only one of them at a time could leave the child blocked on a
 // full pipe of the other.
-std::string drain(Fd& output, Fd& error_output)
+std::string drain(UniqueFd& output, UniqueFd& error_output)
 {
     std::string kept;
     char buffer[65536];
@@ -201,7 +171,7 @@ std::string drain(Fd& output, Fd& error_output)
         for (int i = 0; i < 2; ++i) {
             if (fds[i].fd < 0 || fds[i].revents == 0)
                 continue;
-            Fd& stream = i == 0 ? output : error_output;
+            UniqueFd& stream = i == 0 ? output : error_output;
             ssize_t n = ::read(stream.get(), buffer, sizeof buffer);
             if (n < 0) {
                 if (errno == EINTR || errno == EAGAIN)
@@ -222,7 +192,7 @@ std::string drain(Fd& output, Fd& error_output)
 FinishedProcess run_to_end(const std::vector<std::string>& argv)
 {
     if (argv.empty())
-        throw bridge::SystemError(EINVAL, "cannot start a program without a name");
+        throw bridge::SystemError("cannot start a program without a name");
 
     Pipe input = make_pipe();
     Pipe output = make_pipe();

@@ -5,7 +5,6 @@
 
 #include <X11/Xatom.h>
 
-#include <cerrno>
 #include <cstring>
 
 namespace platform::x11 {
@@ -143,7 +142,7 @@ void paint_framebuffer(const Screen& screen, Canvas& canvas, const std::vector<T
     const ScreenRect& area = canvas.area();
     ImagePtr image = read_pixels(screen.display, screen.root, area.left, area.top, width_of(area), height_of(area));
     if (!image || !copy_to_rgb(*image, screen.root_masks, canvas.at(area.left, area.top)))
-        throw bridge::SystemError(EIO, "cannot read the screen of X display '" + screen.name() + "'");
+        throw bridge::SystemError("cannot read the screen of X display '" + screen.name() + "'");
     for (const TopLevel& window : windows) {
         if (window.layered)
             canvas.make_black(window.shown);

@@ -4,8 +4,6 @@
 
 #include <X11/extensions/Xrandr.h>
 
-#include <cerrno>
-
 namespace platform::x11 {
 
 namespace {
@@ -38,7 +36,7 @@ ScreenRect primary_monitor(const Screen& screen)
     int x, y;
     unsigned int width, height, border, depth;
     if (!XGetGeometry(screen.display, screen.root, &root_of_root, &x, &y, &width, &height, &border, &depth))
-        throw bridge::SystemError(EIO, "cannot read the screen size of X display '" + screen.name() + "'");
+        throw bridge::SystemError("cannot read the screen size of X display '" + screen.name() + "'");
     const ScreenRect whole{0, 0, width, height};
 
     // A monitor can be declared larger than the screen; only the screen's

@@ -2,7 +2,6 @@
 
 #include "core/error.hpp"
 
-#include <cerrno>
 #include <memory>
 #include <utility>
 
@@ -111,7 +110,7 @@ std::vector<TopLevel> top_levels_within(const Screen& screen, const ScreenRect& 
 {
     std::vector<Window> children;
     if (!children_of(screen.display, screen.root, children))
-        throw bridge::SystemError(EIO, "cannot list the windows of X display '" + screen.name() + "'");
+        throw bridge::SystemError("cannot list the windows of X display '" + screen.name() + "'");
 
     std::vector<TopLevel> found;
     for (Window child : children) {

@@ -9,7 +9,6 @@
 #include "platform/windows/dib_picture.hpp"
 #include "platform/windows/windows_error.hpp"
 
-#include <cerrno>
 #include <windows.h>
 
 namespace platform {
@@ -100,7 +99,7 @@ ScreenPart grab_primary_screen(const ScreenRect& wanted)
     const int width = GetSystemMetrics(SM_CXSCREEN);
     const int height = GetSystemMetrics(SM_CYSCREEN);
     if (width <= 0 || height <= 0)
-        throw bridge::SystemError(EIO, "cannot read the screen: it has no size");
+        throw bridge::SystemError("cannot read the screen: it has no size");
 
     ScreenDc screen;
     MemoryDc memory(screen.get());

@@ -139,7 +139,7 @@ FinishedProcess run_to_end(const std::vector<std::string>& argv)
     // are this process's own; no creation flags.
     PROCESS_INFORMATION info{};
     if (!CreateProcessW(nullptr, command_line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &info))
-        throw windows::last_error("cannot start '" + program + "'");
+        throw windows::start_error(GetLastError(), "cannot start '" + program + "'");
     Handle process(info.hProcess);
     Handle thread(info.hThread);
     thread.reset();
@@ -167,9 +167,9 @@ FinishedProcess run_to_end(const std::vector<std::string>& argv)
                                     "cannot read the error output of '" + program + "'");
 
     FinishedProcess finished;
-    // An exit code is 32 bits without sign; a crash code such as
-    // 0xC0000005 reads as a negative number here.
-    finished.exit_status = static_cast<int>(exit_code);
+    // The exit code as Windows gave it, 32 bits without sign: a crash code
+    // such as 0xC0000005 stays 3221225477.
+    finished.exit_status = exit_code;
     finished.error_output = std::move(readers.error_result.bytes);
     return finished;
 }

@@ -13,7 +13,7 @@ namespace {
 int checked_length(std::size_t size)
 {
     if (size > static_cast<std::size_t>(INT_MAX))
-        throw bridge::SystemError(E2BIG, "text too long for a Windows call");
+        throw bridge::SystemError("text too long for a Windows call");
     return static_cast<int>(size);
 }
 

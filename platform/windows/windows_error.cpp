@@ -123,4 +123,14 @@ bridge::SystemError last_error(const std::string& what_was_done)
     return system_error(GetLastError(), what_was_done);
 }
 
+bridge::SystemError start_error(unsigned long windows_error, const std::string& what_was_done)
+{
+    if (windows_error == ERROR_FILE_NOT_FOUND || windows_error == ERROR_PATH_NOT_FOUND)
+        return bridge::SystemError(ENOENT, what_was_done);
+    std::string message = windows_message(windows_error);
+    if (message.empty())
+        message = "unknown error";
+    return bridge::SystemError(what_was_done + ": " + message + " (Windows error " + std::to_string(windows_error) + ")");
+}
+
 } // namespace platform::windows

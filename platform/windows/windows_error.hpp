@@ -22,4 +22,11 @@ bridge::SystemError system_error(unsigned long windows_error, const std::string&
 // The same for GetLastError() as it is now.
 bridge::SystemError last_error(const std::string& what_was_done);
 
+// A program that could not be started. A missing file or folder
+// (ERROR_FILE_NOT_FOUND, ERROR_PATH_NOT_FOUND) is ENOENT, as everywhere,
+// so that callers can tell a missing program. Any other reason is Windows'
+// own error, unchanged: its text and its code, with no errno (0), e.g.
+//   cannot start 'C:\x\tesseract.exe': Access is denied. (Windows error 5)
+bridge::SystemError start_error(unsigned long windows_error, const std::string& what_was_done);
+
 } // namespace platform::windows

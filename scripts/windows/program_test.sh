@@ -113,6 +113,30 @@ sizes=$(cd "$mql_folder" && for f in *; do [[ $f == 1_commands.txt ]] || stat -c
 check "each extra file holds 100 bytes" test "$sizes" = 100
 check "the extra files are the fixed names" test -f "$mql_folder/System_Configuration.txt" -a -f "$mql_folder/Device_Manager_Settings.txt"
 
+# --- A folder named beyond the basic plane ---------------------------------------
+# U+1F4C8 is a surrogate pair in UTF-16 and in the toolkit's own text; the
+# folder must be reached by that name, not refused nor made anew.
+plane_folder="$drive_c/Files 📈 Người/MQL5/Files"
+plane_folder_windows='C:\Files 📈 Người\MQL5\Files'
+rm -rf "$drive_c/Files 📈 Người"
+mkdir -p "$plane_folder"
+holds() { cmp -s "$1" <(printf '%b' "$2"); } # file, expected bytes with \r \n escapes
+engine_runs() { grep -c '^command line: ' "$work/engine.log" 2>/dev/null || true; }
+printf 'buy,3\n' > "$result"
+probe click "$setup_title" 3 >/dev/null
+check "the folder chooser takes a folder named with U+1F4C8" \
+  sh -c "wine '$programs/window_probe.exe' choose-folder '$plane_folder_windows' >/dev/null 2>&1"
+check "a scan writes the command file into that folder" within 20 holds "$plane_folder/1_commands.txt" 'buy,3\r\n'
+# Blank text again, and one whole engine run on it, before the connect step.
+: > "$result"
+runs=$(engine_runs)
+engine_ran_twice() { (($(engine_runs) >= runs + 2)); }
+within 30 engine_ran_twice || echo "# the engine did not run twice within 30 s"
+probe click "$setup_title" 4 >/dev/null
+check "the connect step writes the 42 extra files into that folder" \
+  within 10 sh -c "test \"\$(ls '$plane_folder' | wc -l)\" -eq 43"
+check "the command file in that folder is empty" test -f "$plane_folder/1_commands.txt" -a ! -s "$plane_folder/1_commands.txt"
+
 # --- Console lines ------------------------------------------------------------
 check "the size reset prints Refresh" within 15 contains "$out" "Refresh"
 every_line_ends_in_crlf() { test -s "$1" && ! grep -qv $'\r$' "$1"; }

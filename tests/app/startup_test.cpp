@@ -177,8 +177,10 @@ TEST_F(Startup, FrameAsStartUpLeavesIt)
     auto inner_at = probe.geometry(inner);
     EXPECT_EQ(button.y - inner_at.y, 10) << "the button stands 10 pixels below the top";
     EXPECT_NEAR(button.x - inner_at.x + button.width / 2.0, 150, 1) << "centred across the width";
-    EXPECT_EQ(probe.pixel(inner, 2, 2), 0u) << "black background";
-    EXPECT_EQ(probe.pixel(inner, 297, 147), 0u) << "black background";
+    // The frame may show before the toolkit has painted it.
+    EXPECT_TRUE(wait_until([&] { return probe.pixel(inner, 2, 2) == 0u && probe.pixel(inner, 297, 147) == 0u; }))
+        << "black background: the corners show " << std::hex << probe.pixel(inner, 2, 2) << " and "
+        << probe.pixel(inner, 297, 147);
 
     std::this_thread::sleep_for(500ms);
     EXPECT_EQ(child.out(), "") << "start-up prints nothing";

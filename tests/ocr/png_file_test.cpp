@@ -8,8 +8,6 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
-#include <cerrno>
-
 using testing_support::ScratchFolder;
 
 namespace {
@@ -78,10 +76,9 @@ TEST(PngFile, ImagesWithoutAPngForm)
         std::string what;
     };
     const Case cases[] = {
-        {scan::RgbImage(0, 5), "cannot write image file '/x/a.PNG' (an image of 0x5 pixels has no PNG form): Invalid argument"},
-        {scan::RgbImage(5, 0), "cannot write image file '/x/a.PNG' (an image of 5x0 pixels has no PNG form): Invalid argument"},
-        {short_buffer, "cannot write image file '/x/a.PNG' (an image of 2x2 pixels holds 11 bytes instead of 12): "
-                       "Invalid argument"},
+        {scan::RgbImage(0, 5), "cannot write image file '/x/a.PNG' (an image of 0x5 pixels has no PNG form)"},
+        {scan::RgbImage(5, 0), "cannot write image file '/x/a.PNG' (an image of 5x0 pixels has no PNG form)"},
+        {short_buffer, "cannot write image file '/x/a.PNG' (an image of 2x2 pixels holds 11 bytes instead of 12)"},
     };
     ScratchFolder folder;
     for (const Case& c : cases) {
@@ -94,7 +91,9 @@ TEST(PngFile, ImagesWithoutAPngForm)
         } catch (const bridge::SystemError& error) {
             std::string what = error.what();
             what.replace(what.find(folder.str()), folder.str().size(), "/x");
-            EXPECT_EQ(error.error_number(), EINVAL);
+            // No system call failed, so there is no system text and no
+            // error number.
+            EXPECT_EQ(error.error_number(), 0);
             EXPECT_EQ(what, c.what);
         }
     }
@@ -109,8 +108,8 @@ TEST(PngFile, ALibpngFailureIsReportedNotCrashed)
         scan::encode_png(wide);
         ADD_FAILURE() << "encoded";
     } catch (const bridge::SystemError& error) {
-        EXPECT_EQ(error.error_number(), EINVAL);
-        EXPECT_STREQ(error.what(), "cannot encode the image as PNG (libpng: Invalid IHDR data): Invalid argument");
+        EXPECT_EQ(error.error_number(), 0);
+        EXPECT_STREQ(error.what(), "cannot encode the image as PNG (libpng: Invalid IHDR data)");
     }
 }
 

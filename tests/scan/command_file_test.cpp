@@ -10,7 +10,9 @@
 
 #include <cerrno>
 #include <clocale>
+#include <exception>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -48,22 +50,60 @@ protected:
     std::string command_file;
 };
 
-TEST_F(CommandFile, WritesTheEighteenByteExampleThenConfirms)
+// Lists that are written: the file holds each line as read, ended by CR LF,
+// and one confirmation line follows each write. Each case starts in a
+// folder of its own.
+TEST_F(CommandFile, WritesEachLineAndConfirms)
 {
-    CapturedOutput output;
-    scan::save_to_file({"buy,0.01", "sell,2"});
-    EXPECT_EQ(read_file(command_file), "buy,0.01\r\nsell,2\r\n");
-    EXPECT_EQ(read_file(command_file).size(), 18u);
-    EXPECT_EQ(output.out(), confirmation_line("['buy,0.01', 'sell,2']"));
-    EXPECT_EQ(output.err(), "");
-}
-
-TEST_F(CommandFile, SingleLine)
-{
-    CapturedOutput output;
-    scan::save_to_file({"closesell,-1e3"});
-    EXPECT_EQ(read_file(command_file), "closesell,-1e3\r\n");
-    EXPECT_EQ(output.out(), confirmation_line("['closesell,-1e3']"));
+    struct Case {
+        const char* what;
+        // The command file before the first write; none when null.
+        const char* before;
+        Lines lines;
+        int writes;
+        std::string bytes;
+        // The list as the confirmation line shows it.
+        std::string notation;
+    };
+    const Case cases[] = {
+        {"the eighteen-byte example", nullptr, {"buy,0.01", "sell,2"}, 1,
+         "buy,0.01\r\nsell,2\r\n", "['buy,0.01', 'sell,2']"},
+        {"a single line", nullptr, {"closesell,-1e3"}, 1, "closesell,-1e3\r\n", "['closesell,-1e3']"},
+        {"a shorter rewrite leaves no old bytes", "closelongshort,123456789\r\nclosesell,987654321\r\n",
+         {"buy,1"}, 1, "buy,1\r\n", "['buy,1']"},
+        {"the same list twice rewrites and confirms twice", nullptr, {"buy,1"}, 2, "buy,1\r\n", "['buy,1']"},
+        {"duplicates stay duplicate", nullptr, {"buy,1", "buy,1"}, 1, "buy,1\r\nbuy,1\r\n", "['buy,1', 'buy,1']"},
+        {"blanks after the comma are written as read and shown escaped", nullptr,
+         {"sell,\t2", "buy, 1", "buy,\u00a01", "sell,\r3"}, 1,
+         "sell,\x09" "2\r\nbuy,\x20" "1\r\nbuy,\xc2\xa0" "1\r\nsell,\r3\r\n",
+         "['sell,\\t2', 'buy, 1', 'buy,\\xa01', 'sell,\\r3']"},
+        {"digits of other scripts in a UTF-8 character set", nullptr, {"sell,\u0661\u0662"}, 1,
+         "sell,\xd9\xa1\xd9\xa2\r\n", "['sell,\u0661\u0662']"},
+    };
+    EXPECT_EQ(cases[0].bytes.size(), 18u);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScratchFolder place;
+        const std::string file = place.file(scan::command_file_name);
+        scan::file_path = file;
+        if (c.before != nullptr)
+            write_file(file, c.before);
+        std::string out, err;
+        {
+            // Ended before the checks, so that their messages are not captured.
+            CapturedOutput output;
+            for (int i = 0; i < c.writes; ++i)
+                scan::save_to_file(c.lines);
+            out = output.out();
+            err = output.err();
+        }
+        std::string confirmations;
+        for (int i = 0; i < c.writes; ++i)
+            confirmations += confirmation_line(c.notation);
+        EXPECT_EQ(read_file(file), c.bytes);
+        EXPECT_EQ(out, confirmations);
+        EXPECT_EQ(err, "");
+    }
 }
 
 TEST_F(CommandFile, NoFolderChosenPrintsTheNoCommandLineAndOpensNothing)
@@ -97,93 +137,79 @@ TEST_F(CommandFile, EmptyListLeavesAnExistingFileAlone)
     EXPECT_EQ(read_file(command_file), "sell,2\r\n");
 }
 
-TEST_F(CommandFile, ShorterRewriteLeavesNoOldBytes)
+// A file that cannot be opened or written: the system's error passes on
+// with the path, no console line is printed, and nothing is made in the
+// file's place. Each case starts in a folder of its own.
+TEST_F(CommandFile, FailuresPassOnWithoutAConsoleLine)
 {
-    write_file(command_file, "closelongshort,123456789\r\nclosesell,987654321\r\n");
-    CapturedOutput output;
-    scan::save_to_file({"buy,1"});
-    EXPECT_EQ(read_file(command_file), "buy,1\r\n");
-}
-
-TEST_F(CommandFile, SameListTwiceRewritesAndConfirmsTwice)
-{
-    CapturedOutput output;
-    scan::save_to_file({"buy,1"});
-    scan::save_to_file({"buy,1"});
-    EXPECT_EQ(read_file(command_file), "buy,1\r\n");
-    EXPECT_EQ(output.out(), confirmation_line("['buy,1']") + confirmation_line("['buy,1']"));
-}
-
-TEST_F(CommandFile, DuplicatesStayDuplicate)
-{
-    CapturedOutput output;
-    scan::save_to_file({"buy,1", "buy,1"});
-    EXPECT_EQ(read_file(command_file), "buy,1\r\nbuy,1\r\n");
-    EXPECT_EQ(output.out(), confirmation_line("['buy,1', 'buy,1']"));
-}
-
-TEST_F(CommandFile, BlanksAfterTheCommaAreWrittenAsReadAndShownEscaped)
-{
-    CapturedOutput output;
-    scan::save_to_file({"sell,\t2", "buy, 1", "buy,\u00a01", "sell,\r3"});
-    EXPECT_EQ(read_file(command_file), "sell,\x09" "2\r\nbuy,\x20" "1\r\nbuy,\xc2\xa0" "1\r\nsell,\r3\r\n");
-    EXPECT_EQ(output.out(), confirmation_line("['sell,\\t2', 'buy, 1', 'buy,\\xa01', 'sell,\\r3']"));
-}
-
-TEST_F(CommandFile, DigitsOfOtherScriptsInAUtf8CharacterSet)
-{
-    CapturedOutput output;
-    scan::save_to_file({"sell,\u0661\u0662"});
-    EXPECT_EQ(read_file(command_file), "sell,\xd9\xa1\xd9\xa2\r\n");
-    EXPECT_EQ(output.out(), confirmation_line("['sell,\u0661\u0662']"));
-}
-
-TEST_F(CommandFile, DeletedFolderFailsWithoutAConsoleLine)
-{
-    std::filesystem::remove(folder.path());
-    CapturedOutput output;
-    try {
-        scan::save_to_file({"buy,1"});
-        FAIL() << "no error";
-    } catch (const bridge::SystemError& error) {
-        EXPECT_EQ(error.error_number(), ENOENT);
-        EXPECT_EQ(std::string(error.what()),
-                  "cannot open file '" + command_file + "' for writing: No such file or directory");
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* what;
+        // Prepares the folder and returns the command file's path.
+        std::function<std::string(const fs::path& folder)> prepare;
+        int error_number;
+        // The message is `before_path`, the path, then `after_path`.
+        const char* before_path;
+        const char* after_path;
+        // What the folder and the path hold afterwards.
+        std::function<void(const fs::path& folder, const std::string& path)> check;
+    };
+    const Case cases[] = {
+        {"the folder deleted",
+         [](const fs::path& folder) {
+             fs::remove(folder);
+             return (folder / scan::command_file_name).string();
+         },
+         ENOENT, "cannot open file '", "' for writing: No such file or directory",
+         [](const fs::path& folder, const std::string&) {
+             EXPECT_FALSE(fs::exists(folder)) << "the folder was created";
+         }},
+        {"a folder in the file's place",
+         [](const fs::path& folder) {
+             fs::create_directory(folder / scan::command_file_name);
+             return (folder / scan::command_file_name).string();
+         },
+         EISDIR, "cannot open file '", "' for writing: Is a directory",
+         [](const fs::path&, const std::string& path) {
+             EXPECT_TRUE(fs::is_directory(path));
+             EXPECT_TRUE(fs::is_empty(path));
+         }},
+        // A device that refuses every write (disk full).
+        {"a full disk", [](const fs::path&) { return std::string("/dev/full"); }, ENOSPC,
+         "cannot write file '", "': No space left on device", [](const fs::path&, const std::string&) {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScratchFolder place;
+        const std::string path = c.prepare(place.path());
+        if (path == "/dev/full" && !fs::exists(path)) {
+            ADD_FAILURE() << "no /dev/full to make a write fail";
+            continue;
+        }
+        scan::file_path = path;
+        std::exception_ptr failure;
+        std::string out;
+        {
+            // Ended before the checks, so that their messages are not captured.
+            CapturedOutput output;
+            try {
+                scan::save_to_file({"buy,1"});
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            out = output.out();
+        }
+        try {
+            if (failure)
+                std::rethrow_exception(failure);
+            ADD_FAILURE() << "no error";
+        } catch (const bridge::SystemError& error) {
+            EXPECT_EQ(error.error_number(), c.error_number);
+            EXPECT_EQ(std::string(error.what()), c.before_path + path + c.after_path);
+        }
+        EXPECT_EQ(out, "");
+        c.check(place.path(), path);
     }
-    EXPECT_EQ(output.out(), "");
-    EXPECT_FALSE(std::filesystem::exists(folder.path())) << "the folder was created";
-}
-
-TEST_F(CommandFile, FolderInTheFilesPlaceFailsCleanly)
-{
-    std::filesystem::create_directory(command_file);
-    CapturedOutput output;
-    try {
-        scan::save_to_file({"buy,1"});
-        FAIL() << "no error";
-    } catch (const bridge::SystemError& error) {
-        EXPECT_EQ(error.error_number(), EISDIR);
-        EXPECT_EQ(std::string(error.what()), "cannot open file '" + command_file + "' for writing: Is a directory");
-    }
-    EXPECT_EQ(output.out(), "");
-    EXPECT_TRUE(std::filesystem::is_directory(command_file));
-    EXPECT_TRUE(std::filesystem::is_empty(command_file));
-}
-
-TEST_F(CommandFile, FullDiskFailsWithoutAConsoleLine)
-{
-    if (!std::filesystem::exists("/dev/full"))
-        GTEST_SKIP() << "no /dev/full";
-    scan::file_path = "/dev/full";
-    CapturedOutput output;
-    try {
-        scan::save_to_file({"buy,1"});
-        FAIL() << "no error";
-    } catch (const bridge::SystemError& error) {
-        EXPECT_EQ(error.error_number(), ENOSPC);
-        EXPECT_EQ(std::string(error.what()), "cannot write file '/dev/full': No space left on device");
-    }
-    EXPECT_EQ(output.out(), "");
 }
 
 TEST_F(CommandFile, UnencodableLineAfterAGoodOneLeavesTheGoodLine)

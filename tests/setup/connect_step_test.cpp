@@ -17,7 +17,9 @@
 
 #include <filesystem>
 #include <functional>
+#include <cerrno>
 #include <set>
+#include <sys/inotify.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -72,6 +74,113 @@ protected:
 
     ScratchFolder scratch;
 };
+
+// The names and their order are what the Expert Advisor expects, so they
+// are written out here rather than taken from the product's own list.
+const std::vector<std::string> expected_extra_names = {
+        "System_Configuration.txt",
+        "Network_Setup.txt",
+        "Firewall_Settings.txt",
+        "User_Access_Control.txt",
+        "Software_Installation.txt",
+        "Hardware_Drivers.txt",
+        "Security_Patch_Update.txt",
+        "BIOS_Update.txt",
+        "Boot_Configuration.txt",
+        "Virus_Scan_Settings.txt",
+        "Proxy_Settings.txt",
+        "VPN_Configuration.txt",
+        "Backup_Schedule.txt",
+        "Cloud_Sync_Settings.txt",
+        "DNS_Configuration.txt",
+        "Printer_Installation.txt",
+        "Display_Resolution.txt",
+        "Audio_Settings.txt",
+        "Power_Management.txt",
+        "Bluetooth_Configuration.txt",
+        "USB_Driver_Installation.txt",
+        "Hard_Disk_Partition.txt",
+        "File_Sharing_Settings.txt",
+        "Internet_Connection_Settings.txt",
+        "IP_Address_Configuration.txt",
+        "Virtual_Machine_Setup.txt",
+        "Operating_System_Installation.txt",
+        "Data_Encryption_Settings.txt",
+        "Account_Privileges.txt",
+        "Remote_Access_Configuration.txt",
+        "Wireless_Network_Settings.txt",
+        "Monitor_Calibration.txt",
+        "Task_Scheduler.txt",
+        "System_Restore_Settings.txt",
+        "Graphics_Card_Installation.txt",
+        "SSD_Configuration.txt",
+        "Keyboard_Settings.txt",
+        "Mouse_Sensitivity.txt",
+        "LAN_Settings.txt",
+        "Safe_Mode_Boot.txt",
+        "Network_Diagnostics.txt",
+        "Device_Manager_Settings.txt",
+};
+
+// The names of the files closed after writing in `folder`, in the order the
+// system saw them, from an inotify watch set up before the step ran.
+class WriteOrder {
+public:
+    explicit WriteOrder(const fs::path& folder) : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        EXPECT_GE(fd_, 0) << "inotify_init1 failed";
+        EXPECT_GE(inotify_add_watch(fd_, folder.c_str(), IN_CLOSE_WRITE), 0) << "inotify_add_watch failed";
+    }
+    ~WriteOrder() { ::close(fd_); }
+    WriteOrder(const WriteOrder&) = delete;
+    WriteOrder& operator=(const WriteOrder&) = delete;
+
+    // Every event queued so far; the step has returned, so all of its
+    // closes are in the queue.
+    std::vector<std::string> names()
+    {
+        std::vector<std::string> found;
+        alignas(inotify_event) char buffer[65536];
+        for (;;) {
+            ssize_t n = ::read(fd_, buffer, sizeof buffer);
+            if (n <= 0) {
+                EXPECT_TRUE(n < 0 && errno == EAGAIN) << "inotify read ended with " << n;
+                return found;
+            }
+            for (ssize_t at = 0; at < n;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                EXPECT_FALSE(event->mask & IN_Q_OVERFLOW) << "the event queue overflowed";
+                if (event->len > 0)
+                    found.emplace_back(event->name);
+                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            }
+        }
+    }
+
+private:
+    int fd_;
+};
+
+TEST_F(ConnectStep, WritesTheFixedNamesInTheirFixedOrder)
+{
+    ASSERT_EQ(expected_extra_names.size(), 42u);
+    EXPECT_EQ(setup::extra_file_names(), expected_extra_names);
+
+    choose(scratch.path());
+    WriteOrder order(scratch.path());
+    std::string printed;
+    {
+        // Ended before the checks, so that their messages are not captured.
+        CapturedOutput output;
+        setup::create_file();
+        printed = output.out();
+    }
+    EXPECT_EQ(printed, ea_connected + mt5_connected);
+
+    std::vector<std::string> written = {scan::command_file_name};
+    written.insert(written.end(), expected_extra_names.begin(), expected_extra_names.end());
+    EXPECT_EQ(order.names(), written);
+}
 
 TEST_F(ConnectStep, WithoutFolderOnlyPrintsNotConnected)
 {

@@ -5,9 +5,11 @@
 #include "core/error.hpp"
 #include "support/captured_output.hpp"
 #include "support/toolkit.hpp"
+#include "tk/callback.hpp"
 #include "tk/error_report.hpp"
 
 #include <gtest/gtest.h>
+#include <tcl.h>
 
 using testing_support::CapturedOutput;
 
@@ -39,6 +41,8 @@ TEST(ErrorReport, KindsOfError)
          "TesseractError: (1, 'Error opening data file')"},
         {[] { throw bridge::SystemError(ENOENT, "cannot open file '/x' for writing"); },
          "SystemError: cannot open file '/x' for writing: No such file or directory"},
+        {[] { throw bridge::SystemError("cannot read the screen of X display ':9'"); },
+         "SystemError: cannot read the screen of X display ':9'"},
         {[] { throw bridge::ToolkitError("bad window path name \".x\""); },
          "TclError: bad window path name \".x\""},
         {[] { throw std::bad_alloc(); }, "MemoryError: out of memory"},
@@ -104,6 +108,33 @@ TEST(Trampoline, TclBackgroundErrorIsReportedNotShown)
     testing_support::run_events_for(*interp, std::chrono::milliseconds(50));
     EXPECT_NE(output.err().find("TclError: from a script\n"), std::string::npos);
     EXPECT_EQ(interp->eval({"winfo", "exists", ".bgerrorDialog"}), "0");
+}
+
+// The set-up's scripts are checked like every other toolkit call: with a
+// command that they rely on gone, Tcl's refusal comes back as a
+// ToolkitError. A plain Tcl interpreter is enough; no display is needed.
+TEST(Trampoline, RefusedSetUpIsAToolkitError)
+{
+    struct Case {
+        const char* removed;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"namespace", "invalid command name \"namespace\""},
+        {"interp", "invalid command name \"interp\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.removed);
+        Tcl_Interp* interp = Tcl_CreateInterp();
+        ASSERT_EQ(Tcl_EvalEx(interp, (std::string("rename ") + c.removed + " {}").c_str(), -1, 0), TCL_OK);
+        try {
+            tk::install_trampoline(interp);
+            ADD_FAILURE() << "no error";
+        } catch (const bridge::ToolkitError& e) {
+            EXPECT_STREQ(e.what(), c.message);
+        }
+        Tcl_DeleteInterp(interp);
+    }
 }
 
 TEST(Interp, WordsAreNeverParsedAsScript)

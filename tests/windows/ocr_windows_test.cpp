@@ -9,6 +9,7 @@
 #include "scan/temp_folder.hpp"
 #include "support/scratch_folder.hpp"
 #include "support/windows_test_support.hpp"
+#include "tk/error_report.hpp"
 
 #include <gtest/gtest.h>
 
@@ -84,6 +85,40 @@ TEST_F(Recognition, AFailingEngineIsTesseractErrorWithItsMessage)
         EXPECT_EQ(error.status(), 1);
         EXPECT_EQ(error.message(), "Error in pixReadStream Image file cannot be read");
         EXPECT_EQ(std::string(error.what()), "(1, 'Error in pixReadStream Image file cannot be read')");
+    }
+    EXPECT_TRUE(left_over().empty());
+}
+
+TEST_F(Recognition, AnEngineThatCrashesIsTesseractErrorWithTheCodeWindowsGave)
+{
+    ScopedEnvironment mode("STAND_IN_ENGINE_MODE", "exit=0xC0000005");
+    try {
+        scan::recognize_text(image_);
+        FAIL();
+    } catch (const bridge::TesseractError& error) {
+        EXPECT_EQ(error.status(), 3221225477LL);
+        EXPECT_EQ(std::string(error.what()), "(3221225477, 'Estimating resolution as 70')");
+        EXPECT_EQ(tk::describe_error(std::current_exception()),
+                  "TesseractError: (3221225477, 'Estimating resolution as 70')");
+    }
+    EXPECT_TRUE(left_over().empty());
+}
+
+TEST_F(Recognition, AnEngineThatCannotStartForAnotherReasonIsWindowsOwnError)
+{
+    // A folder where the program should be: present, so not "not found".
+    const std::string folder = scratch_.str() + "\\Program Files\\Tesseract-OCR\\folder.exe";
+    windows_testing::make_folder(folder);
+    scan::tesseract_cmd = folder;
+    try {
+        scan::recognize_text(image_);
+        FAIL();
+    } catch (const bridge::TesseractNotFoundError& error) {
+        FAIL() << error.what();
+    } catch (const bridge::SystemError& error) {
+        const std::string report = tk::describe_error(std::current_exception());
+        EXPECT_EQ(report.rfind("SystemError: cannot start '" + folder + "': ", 0), 0u) << report;
+        EXPECT_NE(report.find(" (Windows error 5)"), std::string::npos) << report;
     }
     EXPECT_TRUE(left_over().empty());
 }

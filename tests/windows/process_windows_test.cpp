@@ -3,6 +3,7 @@
 // output streams read to their ends, and the exit status.
 
 #include "core/error.hpp"
+#include "platform/windows/wide_text.hpp"
 #include "platform/process.hpp"
 #include "support/scratch_folder.hpp"
 #include "support/windows_test_support.hpp"
@@ -104,9 +105,15 @@ TEST_F(EngineRun, LargeOutputOnBothStreamsDoesNotStall)
 
 TEST_F(EngineRun, ExitStatusesComeBackWhole)
 {
-    for (const char* status : {"2", "255", "1000"}) {
-        ScopedEnvironment mode("STAND_IN_ENGINE_MODE", std::string("exit=") + status);
-        EXPECT_EQ(platform::run_to_end(arguments()).exit_status, std::stoi(status));
+    // The exit code is 32 bits without sign; an access violation's code
+    // keeps its value and does not turn negative.
+    const struct {
+        const char* mode;
+        long long status;
+    } cases[] = {{"exit=2", 2}, {"exit=255", 255}, {"exit=1000", 1000}, {"exit=0xC0000005", 3221225477LL}};
+    for (const auto& c : cases) {
+        ScopedEnvironment mode("STAND_IN_ENGINE_MODE", c.mode);
+        EXPECT_EQ(platform::run_to_end(arguments()).exit_status, c.status) << c.mode;
     }
 }
 
@@ -125,16 +132,43 @@ TEST_F(EngineRun, AMissingProgramOrFolderIsNoSuchFile)
     }
 }
 
-TEST_F(EngineRun, AFileThatIsNoProgramIsAnotherError)
+// Windows' own text for a code, as FormatMessageW gives it.
+std::string windows_text(DWORD code)
 {
-    const std::string not_a_program = folder_ + "\\notes.exe";
-    testing_support::write_file(not_a_program, "this is text, not a program\r\n");
-    try {
-        platform::run_to_end({not_a_program, image_, base_, "txt"});
-        FAIL() << "started a text file";
-    } catch (const bridge::SystemError& error) {
-        EXPECT_NE(error.error_number(), ENOENT) << error.what();
-        EXPECT_NE(error.error_number(), ENOTDIR) << error.what();
+    wchar_t* buffer = nullptr;
+    DWORD length = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM
+                                      | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                  nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+    std::string text = length == 0 ? std::string() : platform::windows::to_utf8(std::wstring_view(buffer, length));
+    LocalFree(buffer);
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' '))
+        text.pop_back();
+    return text;
+}
+
+// A path that names something that is no program: the error is Windows'
+// own, its text and its code, not a C runtime's errno.
+TEST_F(EngineRun, SomethingThatIsNoProgramIsWindowsOwnError)
+{
+    const std::string text_file = folder_ + "\\notes.exe";
+    testing_support::write_file(text_file, "this is text, not a program\r\n");
+    const std::string folder = folder_ + "\\tesseract-folder.exe";
+    windows_testing::make_folder(folder);
+    const struct {
+        std::string path;
+        DWORD code;
+    } cases[] = {{text_file, ERROR_BAD_EXE_FORMAT}, {folder, ERROR_ACCESS_DENIED}};
+    for (const auto& c : cases) {
+        try {
+            platform::run_to_end({c.path, image_, base_, "txt"});
+            ADD_FAILURE() << "started " << c.path;
+        } catch (const bridge::SystemError& error) {
+            ASSERT_FALSE(windows_text(c.code).empty());
+            EXPECT_EQ(std::string(error.what()), "cannot start '" + c.path + "': " + windows_text(c.code)
+                                                     + " (Windows error " + std::to_string(c.code) + ")");
+            EXPECT_NE(error.error_number(), ENOENT) << error.what();
+            EXPECT_NE(error.error_number(), ENOTDIR) << error.what();
+        }
     }
 }
 

@@ -8,6 +8,11 @@ add_library(test_support STATIC ${WINDOWS_TEST_SUPPORT_SOURCES})
 target_include_directories(test_support PUBLIC ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/windows)
 target_link_libraries(test_support PUBLIC bridge_core GTest::gtest)
 
+# A test that calls into Tcl itself loads its DLLs from beside it.
+foreach(dll tcl86.dll zlib1.dll)
+  configure_file(${BRIDGE_WINDOWS_PREFIX}/bin/${dll} ${CMAKE_CURRENT_BINARY_DIR}/${dll} COPYONLY)
+endforeach()
+
 file(GLOB WINDOWS_TESTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/windows/*_test.cpp)
 file(GLOB PORTABLE_TESTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/text/*_test.cpp)
 list(APPEND PORTABLE_TESTS

@@ -8,7 +8,7 @@
 //                           stream and exit status 1; "flood": 1 MiB on each
 //                           output stream before the result; "no-result":
 //                           status 0 without a result file; "exit=N": the
-//                           result, then status N
+//                           result, then status N (decimal, or 0x and hex)
 //   STAND_IN_ENGINE_LOG     a file that gets one line per fact the tests
 //                           check: the arguments, the start-up information,
 //                           what standard input held, the current folder,
@@ -153,7 +153,9 @@ int main()
     if (!write_bytes(std::wstring(argv[2]) + L".txt", result, false))
         return 4;
     put(GetStdHandle(STD_ERROR_HANDLE), "Estimating resolution as 70\r\n");
+    // The code as Windows keeps it, 32 bits without sign: "exit=0xC0000005"
+    // ends as an access violation does.
     if (mode.rfind(L"exit=", 0) == 0)
-        return _wtoi(mode.c_str() + 5);
+        ExitProcess(static_cast<UINT>(wcstoul(mode.c_str() + 5, nullptr, 0)));
     return 0;
 }

@@ -1,0 +1,25 @@
+// A folder whose name holds a character beyond U+FFFF and Vietnamese
+// letters, chosen through the toolkit's real folder chooser under a UTF-8
+// locale: the next scan and the connect step write into it, and the entry
+// shows its path as the chooser showed it.
+
+#include "real_chooser.hpp"
+
+#include "support/toolkit.hpp"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Before main: the toolkit reads the locale when it starts.
+const bool utf8_locale = link_tests::use_locale("C.UTF-8");
+
+TEST(ChooserPath, AFolderBeyondTheBasicPlaneIsWrittenTo)
+{
+    REQUIRE_DISPLAY();
+    ASSERT_TRUE(utf8_locale);
+    for (link_tests::ChooserUse use : {link_tests::ChooserUse::PickFromList, link_tests::ChooserUse::EnterPath})
+        link_tests::expect_folder_used_through_real_chooser(use, "utf-8");
+}
+
+} // namespace
