@@ -62,6 +62,15 @@ bool lies_within(Box inner, Box outer)
         && inner.y + inner.height <= outer.y + outer.height;
 }
 
+// What a failing case says of the managers it started.
+std::string state_of(const std::string& what, ChildProgram* program)
+{
+    if (program == nullptr)
+        return "";
+    return "the " + what + (program->running() ? " runs" : " has ended") + ", its error output: '"
+        + program->error_output() + "'; ";
+}
+
 class ManagedDesktop : public ::testing::TestWithParam<Desktop> {};
 
 TEST_P(ManagedDesktop, FrameIsLeftOut)
@@ -98,7 +107,9 @@ TEST_P(ManagedDesktop, FrameIsLeftOut)
 
     XWindow beneath = scene.add_window(WindowSpec{Box{100, 100, 700, 500}, 1});
     scene.sync();
-    ASSERT_TRUE(wait_for([&] { return scene.viewable(beneath); })) << "the window beneath did not show";
+    ASSERT_TRUE(wait_for([&] { return scene.viewable(beneath); }))
+        << "the window beneath did not show; " << state_of("window manager", window_manager.get())
+        << state_of("compositing manager", compositing_manager.get());
 
     app::build_capture_frame(tk, [] {});
     tk.eval({"wm", "geometry", ".", "+300+250"});

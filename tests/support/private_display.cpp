@@ -4,6 +4,8 @@
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <fstream>
+#include <iterator>
 #include <poll.h>
 #include <spawn.h>
 #include <stdexcept>
@@ -143,15 +145,42 @@ ChildProgram::ChildProgram(const std::string& display_name, const std::vector<st
     env.push_back(display.data());
     env.push_back(nullptr);
 
+    char error_file[] = "/tmp/bridge-test-program-XXXXXX";
+    int error_fd = mkstemp(error_file);
+    if (error_fd < 0)
+        throw std::runtime_error("cannot make a file for the error stream of " + words.front());
+    error_file_ = error_file;
+
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, error_fd, 2);
     int failed = posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), env.data());
     posix_spawn_file_actions_destroy(&actions);
-    if (failed != 0)
+    close(error_fd);
+    if (failed != 0) {
+        unlink(error_file_.c_str());
         throw std::runtime_error("cannot start " + words.front());
+    }
+}
+
+bool ChildProgram::running()
+{
+    if (pid_ <= 0)
+        return false;
+    int status = 0;
+    if (waitpid(pid_, &status, WNOHANG) == pid_) {
+        pid_ = -1;
+        return false;
+    }
+    return true;
+}
+
+std::string ChildProgram::error_output() const
+{
+    std::ifstream in(error_file_, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 ChildProgram::~ChildProgram()
@@ -160,6 +189,8 @@ ChildProgram::~ChildProgram()
         kill(pid_, SIGTERM);
         waitpid(pid_, nullptr, 0);
     }
+    if (!error_file_.empty())
+        unlink(error_file_.c_str());
 }
 
 bool ChildProgram::installed(const std::string& path)

@@ -47,8 +47,14 @@ public:
 
     static bool installed(const std::string& path);
 
+    // For a failing test's message: whether the program still runs, and
+    // what it wrote to its error stream so far.
+    bool running();
+    std::string error_output() const;
+
 private:
     pid_t pid_ = -1;
+    std::string error_file_;
 };
 
 } // namespace testing_support
