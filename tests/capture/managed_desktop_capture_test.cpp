@@ -107,8 +107,19 @@ TEST_P(ManagedDesktop, FrameIsLeftOut)
 
     XWindow beneath = scene.add_window(WindowSpec{Box{100, 100, 700, 500}, 1});
     scene.sync();
-    ASSERT_TRUE(wait_for([&] { return scene.viewable(beneath); }))
-        << "the window beneath did not show; " << state_of("window manager", window_manager.get())
+    // On first runs on new machines openbox, running and silent, at times
+    // never showed the window: a map request that reaches it while it is
+    // still starting may be lost. Asking again is harmless.
+    auto asked = std::chrono::steady_clock::now();
+    ASSERT_TRUE(wait_for([&] {
+        if (scene.viewable(beneath))
+            return true;
+        if (std::chrono::steady_clock::now() - asked > std::chrono::seconds(3)) {
+            scene.map_again(beneath);
+            asked = std::chrono::steady_clock::now();
+        }
+        return false;
+    })) << "the window beneath did not show; " << state_of("window manager", window_manager.get())
         << state_of("compositing manager", compositing_manager.get());
 
     app::build_capture_frame(tk, [] {});

@@ -289,6 +289,12 @@ scan::RgbImage Scene::read_root(Box box)
     return result;
 }
 
+void Scene::map_again(XWindow window)
+{
+    XMapWindow(display_, window);
+    XSync(display_, False);
+}
+
 void Scene::sync()
 {
     XSync(display_, False);

@@ -88,6 +88,9 @@ public:
     // wherever a window manager has put it, and whether it shows.
     Box placed(XWindow window);
     bool viewable(XWindow window);
+    // Asks for the window to be shown again (a window manager that is
+    // still starting may drop the first request).
+    void map_again(XWindow window);
     // A root property that a running window manager or compositing
     // manager publishes: "_NET_SUPPORTING_WM_CHECK", or the owner of the
     // selection "_NET_WM_CM_S0".
