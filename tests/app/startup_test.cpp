@@ -171,7 +171,10 @@ TEST_F(Startup, FrameAsStartUpLeavesIt)
     EXPECT_NEAR(static_cast<double>(*opacity) / 0xFFFFFFFFu, 0.3, 1e-6);
 
     Window inner = probe.inner_window(*frame);
-    auto buttons = probe.children(inner);
+    // The toolkit makes the button's window when it first shows it, which
+    // may come after the frame's.
+    std::vector<Window> buttons;
+    wait_until([&] { return (buttons = probe.children(inner)).size() == 1; });
     ASSERT_EQ(buttons.size(), 1u);
     auto button = probe.geometry(buttons[0]);
     auto inner_at = probe.geometry(inner);
@@ -198,7 +201,10 @@ TEST_F(Startup, ClosingTheFrameWithSetupWindowsOpenEndsTheRun)
     auto frame = probe.wait_for_toplevel(frame_title, 1, wait_limit);
     ASSERT_TRUE(frame) << "waiting for the frame: " << child.err();
     Window inner = probe.inner_window(*frame);
-    auto buttons = probe.children(inner);
+    // The toolkit makes the button's window when it first shows it, which
+    // may come after the frame's.
+    std::vector<Window> buttons;
+    wait_until([&] { return (buttons = probe.children(inner)).size() == 1; });
     ASSERT_EQ(buttons.size(), 1u);
     // With no window manager every new window opens at (0, 0), over the
     // frame: each setup window is put aside before the next press.
