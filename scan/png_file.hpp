@@ -10,8 +10,9 @@
 namespace scan {
 
 // The PNG bytes of `image`. Throws bridge::SystemError (with no error
-// number: no system call failed) for an image that PNG cannot hold (no pixels, or a pixel buffer of the wrong
-// size) and std::bad_alloc when memory runs out.
+// number: no system call failed) for an image that PNG cannot hold (no
+// pixels, or a pixel buffer of the wrong size) and std::bad_alloc when
+// memory runs out.
 std::string encode_png(const RgbImage& image);
 
 // Writes the PNG bytes of `image` to `file` and closes it. Throws

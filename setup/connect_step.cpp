@@ -1,6 +1,4 @@
 #include "setup/connect_step.hpp"
-#include "setup/extra_file_names.hpp"
-#include "setup/random_content.hpp"
 
 #include "core/context.hpp"
 #include "platform/console.hpp"
@@ -8,6 +6,8 @@
 #include "platform/paths.hpp"
 #include "platform/text_encoding.hpp"
 #include "scan/command_file.hpp"
+#include "setup/extra_file_names.hpp"
+#include "setup/random_content.hpp"
 
 namespace setup {
 

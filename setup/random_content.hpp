@@ -6,6 +6,7 @@
 #include <string_view>
 
 namespace setup {
+
 // The characters an extra file is made of, in the order the random draws
 // index them: a-z, A-Z, 0-9, the ASCII punctuation in ascending code order,
 // then the blank. Every printable ASCII character exactly once.

@@ -1,9 +1,9 @@
 #include "setup/setup_window.hpp"
 
 #include "core/context.hpp"
-#include "setup/connect_step.hpp"
 #include "platform/paths.hpp"
 #include "scan/command_file.hpp"
+#include "setup/connect_step.hpp"
 #include "tk/native_path.hpp"
 
 #include <string>

@@ -15,8 +15,7 @@ bridge_test_build(alert-bridge-soak SCAN_DELAY_MS 10 UNSANITIZED)
 foreach(target e2e_test faults_test soak_test)
   if(TARGET ${target})
     target_sources(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/e2e/desktop.cpp)
-    add_dependencies(${target} alert_window alert-bridge alert-bridge-failing-engine alert-bridge-timing
-      alert-bridge-soak)
+    add_dependencies(${target} alert_window alert-bridge alert-bridge-failing-engine alert-bridge-soak)
     target_compile_definitions(${target} PRIVATE
       BRIDGE_SHIPPED_BINARY="$<TARGET_FILE:alert-bridge>"
       BRIDGE_SOAK_BINARY="$<TARGET_FILE:alert-bridge-soak>")

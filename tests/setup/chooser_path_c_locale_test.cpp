@@ -13,14 +13,14 @@
 namespace {
 
 // Before main: the toolkit reads the locale when it starts.
-const bool c_locale = link_tests::use_locale("C");
+const bool c_locale = setup_tests::use_locale("C");
 
 TEST(ChooserPathInTheCLocale, TheFolderOnDiskIsWrittenTo)
 {
     REQUIRE_DISPLAY();
     ASSERT_TRUE(c_locale);
-    for (link_tests::ChooserUse use : {link_tests::ChooserUse::PickFromList, link_tests::ChooserUse::EnterPath})
-        link_tests::expect_folder_used_through_real_chooser(use, "iso8859-1");
+    for (setup_tests::ChooserUse use : {setup_tests::ChooserUse::PickFromList, setup_tests::ChooserUse::EnterPath})
+        setup_tests::expect_folder_used_through_real_chooser(use, "iso8859-1");
 }
 
 } // namespace

@@ -12,14 +12,14 @@
 namespace {
 
 // Before main: the toolkit reads the locale when it starts.
-const bool utf8_locale = link_tests::use_locale("C.UTF-8");
+const bool utf8_locale = setup_tests::use_locale("C.UTF-8");
 
 TEST(ChooserPath, AFolderBeyondTheBasicPlaneIsWrittenTo)
 {
     REQUIRE_DISPLAY();
     ASSERT_TRUE(utf8_locale);
-    for (link_tests::ChooserUse use : {link_tests::ChooserUse::PickFromList, link_tests::ChooserUse::EnterPath})
-        link_tests::expect_folder_used_through_real_chooser(use, "utf-8");
+    for (setup_tests::ChooserUse use : {setup_tests::ChooserUse::PickFromList, setup_tests::ChooserUse::EnterPath})
+        setup_tests::expect_folder_used_through_real_chooser(use, "utf-8");
 }
 
 } // namespace

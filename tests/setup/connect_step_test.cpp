@@ -23,10 +23,10 @@
 #include <unistd.h>
 
 namespace fs = std::filesystem;
-using link_tests::connected_folder_names;
-using link_tests::extra_contents;
-using link_tests::is_random_content;
-using link_tests::names_in;
+using setup_tests::connected_folder_names;
+using setup_tests::extra_contents;
+using setup_tests::is_random_content;
+using setup_tests::names_in;
 using testing_support::CapturedOutput;
 using testing_support::ScratchFolder;
 using testing_support::read_file;

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-namespace link_tests {
+namespace setup_tests {
 
 // The names in `folder`, sorted.
 inline std::vector<std::string> names_in(const std::filesystem::path& folder)
@@ -60,4 +60,4 @@ inline std::map<std::string, std::string> extra_contents(const std::filesystem::
     return contents;
 }
 
-} // namespace link_tests
+} // namespace setup_tests

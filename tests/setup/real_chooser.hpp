@@ -12,18 +12,16 @@
 // from the disk; the test never spells it in the toolkit's form.
 
 #include "folder_check.hpp"
+#include "setup_harness.hpp"
 
-#include "app/frame.hpp"
 #include "platform/capture.hpp"
 #include "scan/command_file.hpp"
 #include "scan/scan_cycle.hpp"
 #include "setup/extra_file_names.hpp"
 #include "setup/random_content.hpp"
-#include "setup/setup_window.hpp"
 #include "support/captured_output.hpp"
 #include "support/scratch_folder.hpp"
 #include "support/toolkit.hpp"
-#include "tk/interp.hpp"
 
 #include <gtest/gtest.h>
 #include <tcl.h>
@@ -36,7 +34,7 @@
 #include <string>
 #include <vector>
 
-namespace link_tests {
+namespace setup_tests {
 
 // A folder name with a character beyond U+FFFF (which Tcl 8.6 keeps as a
 // surrogate pair) and Vietnamese letters; UTF-8 in this source file, and
@@ -159,53 +157,26 @@ private:
 
 // One folder chosen through the real chooser in a new setup window, then a
 // scan that keeps a trade line, then the connect step.
-class RealChooser {
+class RealChooser : public SetupFrame {
 public:
-    RealChooser() : root_(testing_support::make_toolkit())
+    RealChooser()
     {
         setup::seed_random_generator();
         setup::file_names = setup::extra_file_names();
         scan::file_path.clear();
-        tk::Interp& root = *root_;
-        app::build_capture_frame(root, [&root] { setup::open_file_creation_window(root); });
-        root.eval({"eval", chooser_script});
+        root().eval({"eval", chooser_script});
     }
     ~RealChooser() { scan::file_path.clear(); }
 
-    tk::Interp& root() { return *root_; }
-
-    std::vector<std::string> list(const std::string& tcl_list)
+    // Presses the window's folder button with the script armed to choose
+    // the one folder in `parent`; returns the chooser's answer, in the
+    // toolkit's text.
+    std::string choose_only_folder_in(const SetupWindow& window, const std::string& parent, ChooserUse use)
     {
-        int count = 0;
-        const char** items = nullptr;
-        if (Tcl_SplitList(root_->raw(), tcl_list.c_str(), &count, &items) != TCL_OK)
-            return {};
-        std::vector<std::string> out(items, items + count);
-        Tcl_Free(reinterpret_cast<char*>(items));
-        return out;
-    }
-
-    // Presses "Start"; the new window's widgets, in packing order: the
-    // prompt, the entry, the folder button, the connect button.
-    std::vector<std::string> press_start()
-    {
-        root_->eval({app::start_button, "invoke"});
-        std::vector<std::string> windows = list(root_->eval({"winfo", "children", "."}));
-        for (const std::string& window : windows)
-            if (root_->eval({"winfo", "class", window}) == "Toplevel")
-                return list(root_->eval({"pack", "slaves", window}));
-        return {};
-    }
-
-    // Presses the folder button with the script armed to choose the one
-    // folder in `parent`; returns the chooser's answer, in the toolkit's
-    // text.
-    std::string choose_only_folder_in(const std::string& choose_button, const std::string& parent, ChooserUse use)
-    {
-        root_->eval({"::chooser_test::work", parent, use == ChooserUse::PickFromList ? "pick" : "enter"});
-        root_->eval({choose_button, "invoke"});
-        failure = root_->eval({"set", "::chooser_test::failure"});
-        return root_->eval({"set", "::tk::Priv(selectFilePath)"});
+        root().eval({"::chooser_test::work", parent, use == ChooserUse::PickFromList ? "pick" : "enter"});
+        root().eval({window.choose_button, "invoke"});
+        failure = root().eval({"set", "::chooser_test::failure"});
+        return root().eval({"set", "::tk::Priv(selectFilePath)"});
     }
 
     // Arms the scan with the real capture, filter and writer. The text
@@ -214,19 +185,18 @@ public:
     // later one reads nothing, so no later scan rewrites the file.
     void arm_scan_reading_one_line()
     {
-        platform::prepare_screen_capture(root_->display());
+        platform::prepare_screen_capture(root().display());
         scan::ScanSteps steps = scan::real_scan_steps();
         steps.recognize_text = [this](const scan::RgbImage&) {
             return recognitions_++ == 0 ? std::string("buy,3\n") : std::string();
         };
-        scan::arm_scan(*root_, steps, 10);
+        scan::arm_scan(root(), steps, 10);
     }
     int recognitions() const { return recognitions_; }
 
     std::string failure;
 
 private:
-    std::unique_ptr<tk::Interp> root_;
     int recognitions_ = 0;
 };
 
@@ -250,13 +220,8 @@ inline void expect_folder_used_through_real_chooser(ChooserUse use, const std::s
     // The toolkit's view of names: the locale this test case asked for.
     ASSERT_EQ(chooser.root().eval({"encoding", "system"}), system_encoding);
 
-    const std::vector<std::string> widgets = chooser.press_start();
-    ASSERT_EQ(widgets.size(), 4u);
-    const std::string& entry = widgets[1];
-    const std::string& choose_button = widgets[2];
-    const std::string& connect_button = widgets[3];
-
-    const std::string answer = chooser.choose_only_folder_in(choose_button, scratch.str(), use);
+    const SetupWindow window = chooser.press_start();
+    const std::string answer = chooser.choose_only_folder_in(window, scratch.str(), use);
     ASSERT_EQ(chooser.failure, "");
     // The chooser did answer with the folder (in its own text).
     ASSERT_EQ(on_disk(answer), folder.string());
@@ -265,7 +230,7 @@ inline void expect_folder_used_through_real_chooser(ChooserUse use, const std::s
     EXPECT_EQ(scan::file_path, command_file);
     // The entry shows the command file's path with the same characters as
     // the chooser's answer.
-    const std::string shown = chooser.root().eval({entry, "get"});
+    const std::string shown = chooser.entry_text(window);
     EXPECT_EQ(shown, answer + "/" + scan::command_file_name);
 
     // The next scan that keeps a line writes the command file there.
@@ -276,7 +241,7 @@ inline void expect_folder_used_through_real_chooser(ChooserUse use, const std::s
     EXPECT_EQ(testing_support::read_file(command_file), "buy,3\r\n");
 
     // The connect step empties it and writes the 42 extra files beside it.
-    chooser.root().eval({connect_button, "invoke"});
+    chooser.connect(window);
     EXPECT_EQ(names_in(folder), connected_folder_names());
     EXPECT_EQ(fs::file_size(command_file), 0u);
     extra_contents(folder);
@@ -287,4 +252,4 @@ inline void expect_folder_used_through_real_chooser(ChooserUse use, const std::s
     EXPECT_EQ(names_in(scratch.path()), std::vector<std::string>{unusual_folder_name});
 }
 
-} // namespace link_tests
+} // namespace setup_tests

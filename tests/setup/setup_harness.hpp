@@ -1,6 +1,6 @@
 #pragma once
-// A capture frame with its "Start" button on a real Tk, and a folder chooser
-// that answers what the test asks for.
+// A capture frame with its "Start" button on a real Tk (SetupFrame), and
+// with a folder chooser that answers what the test asks for (SetupHarness).
 //
 // The chooser stand-in is a Tcl procedure named tk_chooseDirectory in the
 // test's interpreter. It records the options it was called with, can close
@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-namespace link_tests {
+namespace setup_tests {
 
 // The four widgets of one setup window, in packing order.
 struct SetupWindow {
@@ -36,16 +36,13 @@ inline constexpr const char* chooser_stand_in =
     "if {$::chooser_closes ne {}} { destroy $::chooser_closes }\n"
     "return $::chooser_answer\n";
 
-class SetupHarness {
+// The frame and the setup windows it opens, with the toolkit's own chooser.
+class SetupFrame {
 public:
-    SetupHarness() : root_(testing_support::make_toolkit())
+    SetupFrame() : root_(testing_support::make_toolkit())
     {
         tk::Interp& root = *root_;
         app::build_capture_frame(root, [&root] { setup::open_file_creation_window(root); });
-        root.eval({"set", "::chooser_calls", ""});
-        root.eval({"set", "::chooser_closes", ""});
-        root.eval({"set", "::chooser_answer", ""});
-        root.eval({"proc", "tk_chooseDirectory", "args", chooser_stand_in});
     }
 
     tk::Interp& root() { return *root_; }
@@ -78,16 +75,6 @@ public:
         return {added[0], widgets[0], widgets[1], widgets[2], widgets[3]};
     }
 
-    void answer_chooser_with(const std::string& answer) { root_->eval({"set", "::chooser_answer", answer}); }
-    void close_during_chooser(const std::string& window) { root_->eval({"set", "::chooser_closes", window}); }
-
-    // Sets the chooser's answer and presses the window's folder button.
-    void choose(const SetupWindow& window, const std::string& answer)
-    {
-        answer_chooser_with(answer);
-        root_->eval({window.choose_button, "invoke"});
-    }
-
     void connect(const SetupWindow& window) { root_->eval({window.connect_button, "invoke"}); }
 
     std::string entry_text(const SetupWindow& window) { return root_->eval({window.entry, "get"}); }
@@ -96,4 +83,26 @@ private:
     std::unique_ptr<tk::Interp> root_;
 };
 
-} // namespace link_tests
+// The frame with the chooser stand-in in place of the toolkit's chooser.
+class SetupHarness : public SetupFrame {
+public:
+    SetupHarness()
+    {
+        root().eval({"set", "::chooser_calls", ""});
+        root().eval({"set", "::chooser_closes", ""});
+        root().eval({"set", "::chooser_answer", ""});
+        root().eval({"proc", "tk_chooseDirectory", "args", chooser_stand_in});
+    }
+
+    void answer_chooser_with(const std::string& answer) { root().eval({"set", "::chooser_answer", answer}); }
+    void close_during_chooser(const std::string& window) { root().eval({"set", "::chooser_closes", window}); }
+
+    // Sets the chooser's answer and presses the window's folder button.
+    void choose(const SetupWindow& window, const std::string& answer)
+    {
+        answer_chooser_with(answer);
+        root().eval({window.choose_button, "invoke"});
+    }
+};
+
+} // namespace setup_tests

@@ -18,10 +18,10 @@
 #include <set>
 
 namespace fs = std::filesystem;
-using link_tests::SetupHarness;
-using link_tests::SetupWindow;
-using link_tests::connected_folder_names;
-using link_tests::names_in;
+using setup_tests::SetupHarness;
+using setup_tests::SetupWindow;
+using setup_tests::connected_folder_names;
+using setup_tests::names_in;
 using testing_support::CapturedOutput;
 using testing_support::ScratchFolder;
 using testing_support::read_file;
